@@ -209,7 +209,7 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
                             if (!sameValue(e.SDist, m.SDist) || !sameSigma(e.SWeight, m.SWeight))
                                 return false;
                             m.SDist = e.SDist;
-                            m.SWeight = detail::neverObserved(m.SWeight) ? -std::fabs(e.SWeight) : e.SWeight;
+                            m.SWeight = e.SWeight;
                             m.SOn = e.SOn;
                             m.DistOrder = e.DistOrder;
                             took[&e].first = true;
@@ -374,7 +374,7 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
             if (held[i] || endsOn(m.Station, m.Target))
                 continue;
             if constexpr (requires { m.SOn; })
-                m.SOn = !detail::neverObserved(m.SWeight);
+                m.SOn = true;
             if constexpr (requires { m.HOn; }) {
                 m.HOn = !detail::neverObserved(m.HWeight);
                 m.ZOn = !detail::neverObserved(m.ZWeight);
@@ -560,8 +560,15 @@ struct ObsView {
     bool* StationOn;
     bool* TargetOn;
     bool* flag[3] = {nullptr, nullptr, nullptr};
+    // The angles' weights; a distance is never marked as never observed.
     double* weight[3] = {nullptr, nullptr, nullptr};
 };
+
+// Whether part `part` of `o` can be switched on.
+bool observed(const ObsView& o, int part)
+{
+    return !o.weight[part] || !neverObserved(*o.weight[part]);
+}
 
 constexpr int kColumn[3] = {3, 6, 9};
 int* countOf(PointEntry& p, int part)
@@ -579,10 +586,8 @@ ObsView view(GridKind grid, E& e)
         v.flag[1] = &e.ZOn;
         v.weight[1] = &e.ZWeight;
     }
-    if constexpr (requires { e.SOn; }) {
+    if constexpr (requires { e.SOn; })
         v.flag[2] = &e.SOn;
-        v.weight[2] = &e.SWeight;
-    }
     return v;
 }
 
@@ -646,7 +651,7 @@ void endSwitched(const std::string& name, End e, int answer, Painter& paint, Lis
             if (!o.flag[part])
                 continue;
             if (after && answer != 0)
-                *o.flag[part] = answer == kYes && !neverObserved(*o.weight[part]);
+                *o.flag[part] = answer == kYes && observed(o, part);
             if (!*o.flag[part])
                 continue;
             paint.Paint(o.grid, row, columnOf(o.grid, part), after);
@@ -805,7 +810,7 @@ void toggle(ObsView o, int row, int Col, Painter& paint, Lists& l, std::optional
     if (part < 0)
         return;
     bool& flag = *o.flag[part];
-    if (!flag && neverObserved(*o.weight[part]))
+    if (!flag && !observed(o, part))
         return;
     flag = !flag;
     count(l, index, o, part, flag ? 1 : -1);

@@ -516,6 +516,16 @@ std::string kept(const char* name)
     return testsupport::readBytes(kKept / name);
 }
 
+// `bytes` with the distance line `line` (ending in its sigma) given the
+// sigma negated, in the columns the sigma had.
+std::string negated(const std::string& bytes, const std::string& line)
+{
+    const size_t sigma = line.find_last_of(' ') + 1;
+    std::string to = line;
+    to.replace(sigma - 1, 1, "-");
+    return replaced(bytes, line, to);
+}
+
 } // namespace
 
 TEST_P(SwitchedBack, OffSavedOpenedAgainOnAndSavedGivesTheOriginalsRecordsAndRun)
@@ -681,5 +691,36 @@ INSTANTIATE_TEST_SUITE_P(
                    0.682262},
         // Plain distances from some stations to some targets: a save keeps
         // the file's order of records.
-        SwitchCase{"TheFilesOrder", "HW08G", [] { return kept("HW08G.INP"); }, "HW08G.PAR", nullptr, {}, {}, 0, 0}),
+        SwitchCase{"TheFilesOrder", "HW08G", [] { return kept("HW08G.INP"); }, "HW08G.PAR", nullptr, {}, {}, 0, 0},
+        // A distance the input holds with its sigma negated (the run leaves
+        // it out): its master record keeps the sign, which is the record's
+        // own and no mark of a part never observed. Switched by its row in a
+        // total-station line, by its station, and a lone distance by its row.
+        SwitchCase{"NegativeSigmaDistance",
+                   "HW08G",
+                   [] { return negated(kept("HW08G.INP"), "ST1       P1           36.86534   0.00030"); },
+                   "HW08G.PAR",
+                   nullptr,
+                   {{"ST1", "P1", 'S'}},
+                   {},
+                   0,
+                   0},
+        SwitchCase{"NegativeSigmaDistancesStation",
+                   "HW08G",
+                   [] { return negated(kept("HW08G.INP"), "ST1       P1           36.86534   0.00030"); },
+                   "HW08G.PAR",
+                   nullptr,
+                   {{"ST1"}},
+                   {},
+                   0,
+                   0},
+        SwitchCase{"NegativeSigmaLoneDistance",
+                   "ZNV",
+                   [] { return negated(kept("ZNV.INP"), "K1        K5             52.84884   0.00100"); },
+                   "ZNV.PAR",
+                   nullptr,
+                   {{"K1", "K5", 'S'}},
+                   {},
+                   0,
+                   0}),
     [](const ::testing::TestParamInfo<SwitchCase>& i) { return std::string(i.param.name); });
