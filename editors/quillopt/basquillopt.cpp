@@ -68,13 +68,41 @@ void everyCoordinateInTheDatum(Lists& lists)
         p.Flag[kZ] = p.Flag[kX] = p.Flag[kY] = true;
 }
 
+// A value no control line holds is the run's starting value, its entry's;
+// where a line gives the value all the same (a free mark), the line's own
+// is the one a hold keeps: a simulator's orientation in gons, a builder's
+// known coordinates, as written. The first line that gives it.
+void takeTheLinesOwnValues(const runinput::InputFile& f, std::vector<runinput::StartingPoint>& start)
+{
+    std::unordered_map<int, const runinput::FixedEntry*> byLine;
+    for (const runinput::FixedEntry& e : f.fixed)
+        byLine[e.line] = &e;
+    for (runinput::StartingPoint& p : start) {
+        std::array<bool, 6> given{};
+        for (int n : p.lines) {
+            const auto e = byLine.find(n);
+            if (e == byLine.end())
+                continue;   // an orientation line, taken with its coordinates
+            const runinput::FixedEntry& line = *e->second;
+            for (int k = 0; k < 6; ++k) {
+                if (given[k] || (k >= 3 && !(p.station && line.hasRotation)))
+                    continue;
+                given[k] = true;
+                if (p.held[k] == runinput::MarkKind::Free)
+                    p.x[k] = k < 3 ? line.x[k] : line.rot[k - 3];
+            }
+        }
+    }
+}
+
 // The lists from the file as the adjustment reads it: each station's and
 // point's values, and what its control lines hold, by the run's own rule.
 // Names are shown and written in upper case.
 void fillLists(const runinput::InputFile& f, Lists& lists)
 {
     using runinput::MarkKind;
-    const std::vector<runinput::StartingPoint> start = runinput::startingCoordinates(f);
+    std::vector<runinput::StartingPoint> start = runinput::startingCoordinates(f);
+    takeTheLinesOwnValues(f, start);
     lists.HasFixed = !f.fixed.empty();
     lists.Dimension = f.dimension;
     // The run's order: coordinates, then the angles about axes 1, 2, 3.
