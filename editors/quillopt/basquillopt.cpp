@@ -12,6 +12,7 @@
 #include "kalmor/fileset.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/fs.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
@@ -1026,6 +1027,26 @@ void KeepNumbersAsFilesDo(Controls& form)
             form.*box.text = *number;
 }
 
+namespace {
+
+// The bytes each file of the set holds now; none where it cannot be read
+// (there is none).
+std::vector<std::optional<std::string>> standingBytes(const std::string& Folder,
+                                                      const std::vector<plat::SetFile>& files)
+{
+    std::vector<std::optional<std::string>> out;
+    for (const plat::SetFile& f : files) {
+        try {
+            out.emplace_back(plat::readFile(Folder + f.first));
+        } catch (const plat::RtError&) {
+            out.emplace_back();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 bool frmquilloptState::cmdOk_Click()
 {
     if (!loaded)
@@ -1069,11 +1090,28 @@ bool frmquilloptState::cmdOk_Click()
     std::string names;
     for (const auto& f : files)
         names += (names.empty() ? "" : ", ") + Folder + f.first;
-    if (Step("basquillopt-WriteParFile", [&] { WriteNaming(names, [&] { plat::replaceFileSet(Folder, files); }); }) !=
+    const std::vector<std::optional<std::string>> before = standingBytes(Folder, files);
+    if (Step("basquillopt-WriteParFile", [&] { WriteNaming(names, [&] { plat::replaceFileSet(Folder, files); }); }) ==
         StepOutcome::Done)
+        return true;
+    // The box has said why. What the folder holds decides what is said
+    // next: a change cut short after it was made is finished first.
+    plat::settleFileSet(Folder);
+    const std::vector<std::optional<std::string>> now = standingBytes(Folder, files);
+    bool written = true;
+    for (size_t i = 0; i < files.size(); ++i)
+        written = written && now[i] == files[i].second;
+    if (written)
+        return true;
+    // The window stays open with the user's changes, so OK can try again.
+    if (now == before)
+        exclamation("Nothing was saved: " + names + (files.size() > 1 ? " are" : " is") +
+                        " as before.  The changes stay in the window.",
+                    "Error in Par File");
+    else
         exclamation("Error writing " + Folder + ParFileName + ".  Some values may not be accurate.",
                     "Error in Par File");
-    return true;
+    return false;
 }
 
 } // namespace quillopt
