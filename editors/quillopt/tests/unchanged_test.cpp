@@ -475,3 +475,53 @@ TEST_F(Unchanged, AHoldKeepsTheValueTheFilesLineGives)
         ui.shown.clear();
     }
 }
+
+// A free value a line gives with more decimals than the line is written
+// with cannot be held as written: OK refuses, naming the file's line, the
+// point and the column, and writes nothing.
+TEST_F(Unchanged, AHoldOfAValueWithMoreDecimalsThanItsLineIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> fixed;
+        int column;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a point's Z",
+         {"P1         150.123456 -250.00000 11.00000 9.99999 0 0"},
+         kZ,
+         "The Z value of point P1 that line 31 of D:\\JOBS\\NET.INP gives has more decimals than its fixed line is "
+         "written with: held, it would move.  Give it five decimals there to hold it.  Nothing was saved."},
+        {"a station's yaw",
+         {"S1         100.00000   200.00000    10.50000 0.00000 0.00000 0.00000",
+          "S1           0.300001     0.20000     0.10000 9.99999 9.99999 9.99999"},
+         kYaw,
+         "The Yaw value of station S1 that line 32 of D:\\JOBS\\NET.INP gives has more decimals than its fixed line "
+         "is written with: held, it would move.  Give it five decimals there to hold it.  Nothing was saved."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = inputLines(c.fixed);
+        lines[9] = "S1            100.00000      200.00000       10.50000 0.10000 0.20000 0.30000";
+        write("NET.INP", lines);
+        fs::remove(native("NET.PAR"));
+        const std::string inp = read("NET.INP");
+        frmquilloptState f;
+        f.Form_Load(Folder + "NET.INP");
+        ASSERT_TRUE(f.loaded);
+        ASSERT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        if (c.column == kYaw)
+            f.lists.Stations[0].Flag[kYaw] = true;
+        else
+            f.lists.Points[0].Flag[c.column] = true;
+        ui.script = {"OK"};
+        EXPECT_FALSE(f.cmdOk_Click());
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, kValueBeyondTitle);
+        EXPECT_EQ(ui.shown[0].text, c.said);
+        EXPECT_EQ(read("NET.INP"), inp);
+        EXPECT_FALSE(exists("NET.PAR"));
+        ui.shown.clear();
+    }
+}
