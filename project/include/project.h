@@ -421,6 +421,10 @@ private:
     // station i to known targets, then, with `stations`, known stations; at
     // most `limit`. The number filled.
     int fill_known(int i, resect& solver, int limit, bool stations);
+    // A resection's solver for station i, its log open and its records
+    // allocated (else the failure is told, `who` naming the step), with the
+    // station's name and kind.
+    bool resect_ready(resect& solver, int i, const char* who);
     int do_orient(int i);
     void write_failure(const char* file, const char* stage, const std::string& reason);
     int do_inter(int t, int ntr, int nth);

@@ -213,6 +213,21 @@ void project::level_datum()
     }
 }
 
+bool project::resect_ready(resect& solver, int i, const char* who)
+{
+    if (!solver.flog) {
+        output_refused((run_folder() + "resect.out").c_str(), "check_edit", errno);
+        return false;
+    }
+    if (!solver.tar_obs) {
+        pfb->feedback((std::string(who) + ": Could not allocate tar_obs").c_str());
+        return false;
+    }
+    copyname(solver.name, sta[i].nam);
+    solver.kind = sta[i].typ > sta_angles ? resect_tracker : resect_theodolite;
+    return true;
+}
+
 int project::fill_known(int i, resect& solver, int limit, bool stations)
 {
     const edit_sta& st = sta[i];
@@ -256,17 +271,9 @@ int project::do_resect(int i, int nt, int ns)
 {
     char buf[128];
     resect solver(nt + ns, run_folder());
-    if (!solver.flog) {
-        output_refused((run_folder() + "resect.out").c_str(), "check_edit", errno);
+    if (!resect_ready(solver, i, "do_resect"))
         return -1;
-    }
-    if (!solver.tar_obs) {
-        pfb->feedback("do_resect: Could not allocate tar_obs");
-        return -1;
-    }
     edit_sta& st = sta[i];
-    copyname(solver.name, st.nam);
-    solver.kind = st.typ > sta_angles ? resect_tracker : resect_theodolite;
     const int n = fill_known(i, solver, nt + ns, ns > 0);
     if (n <= 2)
         return 0;
@@ -311,16 +318,8 @@ int project::do_orient(int i)
     if (n < (level ? 1 : 2))
         return 1;
     resect solver(n, run_folder());
-    if (!solver.flog) {
-        output_refused((run_folder() + "resect.out").c_str(), "check_edit", errno);
+    if (!resect_ready(solver, i, "do_orient"))
         return -1;
-    }
-    if (!solver.tar_obs) {
-        pfb->feedback("do_orient: Could not allocate tar_obs");
-        return -1;
-    }
-    copyname(solver.name, st.nam);
-    solver.kind = st.typ > sta_angles ? resect_tracker : resect_theodolite;
     solver.npoints = fill_known(i, solver, n, true);
     std::memcpy(solver.x, st.x, sizeof solver.x);
     solver.hold_tilts = level;
