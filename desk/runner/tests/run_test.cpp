@@ -223,20 +223,18 @@ TEST_F(RunnerTest, StoppedRunSaysTheListingsReasonInItsBox)
         }
         return text;
     };
-    // T4 without coordinates, sighted from S1 and S2 alone, every direction
-    // to it switched off.
+    // T4 without coordinates, sighted from S1 and S2 alone, which sight
+    // nothing else: neither station can be oriented, so their directions
+    // place nothing.
     const auto unreached = [&]() {
         std::string text;
         for (const std::string& line : lines(network(Held::Stations, true, true))) {
             if (line.rfind("S3        T4 ", 0) == 0)
                 continue;
-            if (line.rfind("T4 ", 0) == 0 && line.find("1.00E+03") == std::string::npos)
-                text += "T4\r\n";
-            else if (line.size() > 20 && line.compare(10, 3, "T4 ") == 0 &&
-                     line.rfind(" 0.00030 0.00030") != std::string::npos)
-                text += line.substr(0, line.size() - 16) + " -0.00030 0.00030\r\n";
-            else
-                text += line + "\r\n";
+            if ((line.rfind("S1        T", 0) == 0 || line.rfind("S2        T", 0) == 0) &&
+                line.compare(10, 3, "T4 ") != 0)
+                continue;
+            text += (line.rfind("T4 ", 0) == 0 && line.find("1.00E+03") == std::string::npos ? "T4" : line) + "\r\n";
         }
         return text;
     };
@@ -257,12 +255,15 @@ TEST_F(RunnerTest, StoppedRunSaysTheListingsReasonInItsBox)
          par,
          "Tarn completed.  Error -3 returned.\ncheck_edit3D: some approximate values are missing",
          {"In guess_spread:", "Cannot find 2 theodolites with at least 3 common shots"}},
-        {"a new point no direction reaches",
+        {"a new point only unoriented stations sight",
          unreached(),
          par,
-         "Tarn completed.  Error -3 returned.\ndo_inter: Error in runinter for T4 with code 5",
-         {"In approx: the observations place no approximate position for T4", "station S1 observes T4",
-          "station S2 observes T4", "approximate coordinates for T4 in the input file let the run start"}},
+         "Tarn completed.  Error -3 returned.\ncheck_edit3D: some approximate values are missing",
+         {"In approx: the observations place no approximate position for S2 (given), S3 (given), T1 (given), "
+          "T2 (given), T3 (given)",
+          "station S3 observes T1 (given), T2 (given), T3 (given)", "station S2 is not placed by its own sights",
+          "station S3 is not placed by its own sights",
+          "approximate coordinates for T4 in the input file let the run start"}},
         {"no convergence",
          network(Held::Stations, true, true),
          "Itermax       1\r\nValstop       0.0000000001\r\nDimension     3\r\n",
