@@ -13,7 +13,6 @@ namespace quillobs {
 
 using detail::box;
 using detail::kYes;
-using detail::neverObserved;
 
 namespace {
 
@@ -148,7 +147,6 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
                 if (!same(masterList[i], r))
                     continue;
                 masterList[i] = r;
-                masterList[i].InMaster = true;
                 matched[i] = found = true;
                 break;
             }
@@ -191,10 +189,11 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
     std::vector<std::tuple<double, bool, double*>> distancePlaces, anglePlaces;
     // The pairs of master parts no input part took.
     std::unordered_set<std::string> leftDistance, leftAngles;
-    // Which master records an input part matched.
-    std::vector<bool> heldTrackers(master.Trackers.size()), heldTotals(master.Totals.size()),
+    // Which parts of each master record an input part matched.
+    constexpr unsigned char kHeldDistance = 1, kHeldAngles = 2;
+    std::vector<unsigned char> heldTrackers(master.Trackers.size()), heldTotals(master.Totals.size()),
         heldDistances(master.Distances.size()), heldAngles(master.Angles.size());
-    auto matchParts = [&](auto& list, std::vector<bool>& held) {
+    auto matchParts = [&](auto& list, std::vector<unsigned char>& held) {
         for (size_t i = 0; i < list.size(); ++i) {
             auto& m = list[i];
             const std::string key = pairKey(m.Station, m.Target);
@@ -222,7 +221,7 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
                         break;
                     }
                 }
-                held[i] = held[i] || matched;
+                held[i] |= matched ? kHeldDistance : 0;
                 distancePlaces.emplace_back(line, matched, &m.DistOrder);
                 if (!matched)
                     leftDistance.insert(key);
@@ -240,10 +239,12 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
                                 return false;
                             m.HAngle = e.HAngle;
                             m.ZAngle = e.ZAngle;
-                            // An input's negative sigma is a part switched
-                            // off; the master's, a part never observed.
-                            m.HWeight = detail::neverObserved(m.HWeight) ? -std::fabs(e.HWeight) : std::fabs(e.HWeight);
-                            m.ZWeight = detail::neverObserved(m.ZWeight) ? -std::fabs(e.ZWeight) : std::fabs(e.ZWeight);
+                            m.HWeight = e.HWeight;
+                            m.ZWeight = e.ZWeight;
+                            // A part the input holds on was observed,
+                            // whatever the master says.
+                            m.HNever = m.HNever && !e.HOn;
+                            m.ZNever = m.ZNever && !e.ZOn;
                             m.HOn = e.HOn;
                             m.ZOn = e.ZOn;
                             m.ObsOrder = e.ObsOrder;
@@ -257,7 +258,7 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
                         break;
                     }
                 }
-                held[i] = held[i] || matched;
+                held[i] |= matched ? kHeldAngles : 0;
                 anglePlaces.emplace_back(line, matched, &m.ObsOrder);
                 if (!matched)
                     leftAngles.insert(key);
@@ -286,7 +287,6 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
             if ((!hasD || t.first) && (!hasA || t.second))
                 continue;
             auto copy = e;
-            copy.InMaster = false;
             const std::string key = pairKey(e.Station, e.Target);
             if constexpr (requires { copy.SOn; }) {
                 if (t.first) {
@@ -299,8 +299,7 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
             if constexpr (requires { copy.HOn; }) {
                 if (t.second) {
                     copy.HOn = copy.ZOn = false;
-                    copy.HWeight = -std::fabs(copy.HWeight);
-                    copy.ZWeight = -std::fabs(copy.ZWeight);
+                    copy.HNever = copy.ZNever = true;
                 } else if (unmatchedMaster(key, false)) {
                     odd.push_back("observation " + e.Station + " - " + e.Target);
                 }
@@ -334,7 +333,6 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
                 if (!sameValue(m.HgtDiff, h.HgtDiff) || !sameSigma(m.HgtWeight, h.HgtWeight))
                     continue;
                 m = h;
-                m.InMaster = true;
                 matched[i] = found = true;
                 break;
             }
@@ -362,33 +360,35 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
     append(master.Distances, extra.Distances);
     append(master.Heights, extra.Heights);
 
-    // A record the input lacks because a station or point it hangs on was
-    // switched off keeps its observed parts on, to come back with that end.
+    // A part the input lacks with both ends of its record on is off: the
+    // input is what the run reads. One whose record the input lacks as an
+    // end is off keeps the state the master gives it (ReadMasterFile), to
+    // come back as it was left when that end is switched on.
     const ListIndex ends(master);
     auto endsOn = [&](const std::string& a, const std::string& b) {
         return ends.on(ends.stationEnd(a)) && ends.on(ends.targetEnd(b));
     };
-    auto restore = [&](auto& list, const std::vector<bool>& held) {
+    auto lacked = [&](auto& list, const std::vector<unsigned char>& held) {
         for (size_t i = 0; i < held.size(); ++i) {
             auto& m = list[i];
-            if (held[i] || endsOn(m.Station, m.Target))
+            if (!endsOn(m.Station, m.Target))
                 continue;
             if constexpr (requires { m.SOn; })
-                m.SOn = true;
-            if constexpr (requires { m.HOn; }) {
-                m.HOn = !detail::neverObserved(m.HWeight);
-                m.ZOn = !detail::neverObserved(m.ZWeight);
-            }
+                if (!(held[i] & kHeldDistance))
+                    m.SOn = false;
+            if constexpr (requires { m.HOn; })
+                if (!(held[i] & kHeldAngles))
+                    m.HOn = m.ZOn = false;
         }
     };
-    restore(master.Trackers, heldTrackers);
-    restore(master.Totals, heldTotals);
-    restore(master.Distances, heldDistances);
-    restore(master.Angles, heldAngles);
+    lacked(master.Trackers, heldTrackers);
+    lacked(master.Totals, heldTotals);
+    lacked(master.Distances, heldDistances);
+    lacked(master.Angles, heldAngles);
     for (size_t i = 0; i < heightsHeld.size(); ++i) {
         HeightEntry& h = master.Heights[i];
-        if (!heightsHeld[i] && !(ends.on(ends.targetEnd(h.Backsight)) && ends.on(ends.targetEnd(h.Foresight))))
-            h.On = true;
+        if (!heightsHeld[i] && ends.on(ends.targetEnd(h.Backsight)) && ends.on(ends.targetEnd(h.Foresight)))
+            h.On = false;
     }
     if (conflicts)
         *conflicts = odd;
@@ -560,14 +560,14 @@ struct ObsView {
     bool* StationOn;
     bool* TargetOn;
     bool* flag[3] = {nullptr, nullptr, nullptr};
-    // The angles' weights; a distance is never marked as never observed.
-    double* weight[3] = {nullptr, nullptr, nullptr};
+    // The angles' marks of a part never observed; a distance has none.
+    const bool* never[3] = {nullptr, nullptr, nullptr};
 };
 
 // Whether part `part` of `o` can be switched on.
 bool observed(const ObsView& o, int part)
 {
-    return !o.weight[part] || !neverObserved(*o.weight[part]);
+    return !o.never[part] || !*o.never[part];
 }
 
 constexpr int kColumn[3] = {3, 6, 9};
@@ -582,9 +582,9 @@ ObsView view(GridKind grid, E& e)
     ObsView v{grid, &e.Station, &e.Target, &e.StationOn, &e.TargetOn};
     if constexpr (requires { e.HOn; }) {
         v.flag[0] = &e.HOn;
-        v.weight[0] = &e.HWeight;
+        v.never[0] = &e.HNever;
         v.flag[1] = &e.ZOn;
-        v.weight[1] = &e.ZWeight;
+        v.never[1] = &e.ZNever;
     }
     if constexpr (requires { e.SOn; })
         v.flag[2] = &e.SOn;
@@ -810,8 +810,16 @@ void toggle(ObsView o, int row, int Col, Painter& paint, Lists& l, std::optional
     if (part < 0)
         return;
     bool& flag = *o.flag[part];
-    if (!flag && !observed(o, part))
+    if (!flag && !observed(o, part)) {
+        // Said for a row of its own; a run over a column passes it by.
+        if (!Requested)
+            box("The " + std::string(part == 0 ? "direction" : "zenith angle") + " " + *o.Station + " - " + *o.Target +
+                    " cannot be switched on: the master copy holds it as never observed (its standard deviation "
+                    "negated).  A master copy made from an input file in which the part was switched off holds it "
+                    "the same way, so the editor cannot tell the two apart.",
+                "Never Observed", plat::Icon::Information);
         return;
+    }
     flag = !flag;
     count(l, index, o, part, flag ? 1 : -1);
     paint.Paint(o.grid, row, Col, flag);

@@ -98,13 +98,16 @@ TEST_F(Open, AVersionSwitchesOnWhatItHolds)
     // B-P keeps only its distance: the master's total-station record is credited.
     EXPECT_TRUE(l.Totals[0].SOn);
     EXPECT_FALSE(l.Totals[0].HOn || l.Totals[0].ZOn);
-    // C-R and C-Q, which the version leaves out with C, are shown off and
-    // keep their parts to come back with C.
-    EXPECT_TRUE(l.Distances[0].SOn);
+    // C-R and C-Q, which the version leaves out with C, are shown off; a
+    // master that keeps no state of their parts ("OUT" records: one of an
+    // earlier build) cannot say whether the user had switched them off
+    // before C, so they stay off when C comes back.
+    EXPECT_FALSE(l.Distances[0].SOn);
     EXPECT_FALSE(l.Distances[0].StationOn);
     EXPECT_FALSE(CellAt(l, GridKind::Distance, 1, 3).on);
-    EXPECT_TRUE(l.Angles[0].HOn);
-    EXPECT_FALSE(l.Angles[0].ZOn);   // never observed
+    EXPECT_FALSE(l.Angles[0].HOn);
+    EXPECT_FALSE(l.Angles[0].ZOn);
+    EXPECT_TRUE(l.Angles[0].ZNever);
     EXPECT_FALSE(CellAt(l, GridKind::Angle, 1, 3).on || CellAt(l, GridKind::Angle, 1, 6).on);
     expectCounts(l.Points[0], {2, 2, 3, 2});
     expectCounts(l.Points[1], {0, 0, 0, 1});
@@ -140,7 +143,10 @@ TEST_F(Open, WithoutAMasterTheAnswerDecidesWhetherOneIsWritten)
     EXPECT_EQ(master.Stations.size(), 3u);
     EXPECT_EQ(master.Trackers.size(), 2u);
     EXPECT_EQ(names(master.Angles), (std::vector<std::string>{"B-R", "C-Q"}));
-    EXPECT_DOUBLE_EQ(master.Angles[1].ZWeight, -0.001);
+    // The input's negative sigma is a part switched off, which the master
+    // made from it keeps as observed: it can be switched on again.
+    EXPECT_DOUBLE_EQ(master.Angles[1].ZWeight, 0.001);
+    EXPECT_FALSE(master.Angles[1].ZNever);
     EXPECT_DOUBLE_EQ(master.Totals[0].HWeight, 12.5);
 }
 
@@ -181,6 +187,42 @@ TEST_F(Open, AFileThatEndsInsideASectionIsRefusedNamingTheLine)
     EXPECT_FALSE(form.loaded);
     EXPECT_EQ(ui.count("msgbox", "The input file D:\\JOBS\\NET.INP cannot be opened in the editor"), 1u);
     EXPECT_EQ(ui.count("msgbox", "ends at line 30"), 1u);
+}
+
+// A master the reading cannot take is refused naming the file and why,
+// never with a run-time error naming no file; neither file changes.
+TEST_F(Open, AnUnreadableMasterIsRefusedNamingTheFileAndWhy)
+{
+    std::string binary("\x7f"
+                       "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\x10\x10\0\0\0\0\0\0",
+                       32);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"empty", "", "it is empty (0 bytes)"},
+        {"binary", binary + "\n" + binary, "line 1 holds a byte that is no text (code 2)"},
+        {"cut in its header", crlf({"DOLN   8 H V N   -   ORIENTATION DATA CAPTURE", "", "  PROJECT = Net"}),
+         "it ends at line 3, inside its header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("NET.INP", kNetInp);
+        writeBytes(native("NET.ORG"), c.bytes);
+        const std::string input = read("NET.INP");
+        ui.shown.clear();
+        ui.script = {"OK", "OK"};
+        form.Form_Load(Folder + "NET.INP");
+        EXPECT_FALSE(form.loaded);
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_EQ(ui.shown[0].title, "Master File Error");
+        EXPECT_EQ(ui.shown[0].text,
+                  "The master copy D:\\JOBS\\NET.ORG cannot be read: " + c.why + ".  Neither file is changed.");
+        EXPECT_EQ(ui.count("msgbox", "Error : "), 0u);
+        EXPECT_EQ(read("NET.ORG"), c.bytes);
+        EXPECT_EQ(read("NET.INP"), input);
+    }
 }
 
 TEST(QuillobsNames, TheMasterAndVersionNamesComeFromTheBaseName)
