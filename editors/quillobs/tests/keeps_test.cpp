@@ -732,13 +732,23 @@ namespace {
 // where there is no master, then each switch by a double-click (a height
 // difference's row: part 'V'), and a save.
 struct Session {
+    Session(std::function<std::string(std::string)> c, std::vector<Switch> s, std::deque<std::string> a = {},
+            const char* m = "Yes")
+        : change(std::move(c)), switches(std::move(s)), answers(std::move(a)), create(m)
+    {
+    }
     std::function<std::string(std::string)> change;
     std::vector<Switch> switches;
     std::deque<std::string> answers;   // to the questions the switches ask
-    const char* create = "Yes";
+    const char* create;
 };
 
 struct Sequence {
+    Sequence(const char* n, const char* b, std::vector<Session> s, std::function<std::string(std::string)> l,
+             double f = 0, double s0_ = 0)
+        : name(n), base(b), sessions(std::move(s)), left(std::move(l)), freedom(f), s0(s0_)
+    {
+    }
     const char* name;
     const char* base;
     std::vector<Session> sessions;
@@ -746,7 +756,7 @@ struct Sequence {
     // original.
     std::function<std::string(std::string)> left;
     // Its run as the issue gives it (0: none given).
-    double freedom = 0, s0 = 0;
+    double freedom, s0;
 };
 
 class Sessions : public QuillobsTest, public ::testing::WithParamInterface<Sequence> {
