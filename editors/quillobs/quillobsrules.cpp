@@ -29,24 +29,6 @@ Painter& NoPainter()
     return none;
 }
 
-void ClearSelections(Lists& l)
-{
-    for (auto& s : l.Stations)
-        s.Selected = false;
-    for (auto& p : l.Points)
-        p.Selected = false;
-    for (auto& e : l.Trackers)
-        e.HOn = e.ZOn = e.SOn = false;
-    for (auto& e : l.Totals)
-        e.HOn = e.ZOn = e.SOn = false;
-    for (auto& e : l.Angles)
-        e.HOn = e.ZOn = false;
-    for (auto& e : l.Distances)
-        e.SOn = false;
-    for (auto& e : l.Heights)
-        e.On = false;
-}
-
 namespace {
 
 // Two values the same as the layouts write them: the input and the master

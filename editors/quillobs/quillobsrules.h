@@ -13,8 +13,6 @@
 
 namespace quillobs {
 
-void ClearSelections(Lists& lists);
-
 // Switches on what the input file holds: each record of the input takes a
 // master record of its names and values, whatever the kind of record that
 // holds it (a builder master's distance and angles beside the input's
