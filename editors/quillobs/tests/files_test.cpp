@@ -7,6 +7,7 @@
 #include "runinput.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace qbtest;
 using namespace quillobs;
@@ -404,6 +405,41 @@ TEST_F(Save, WhatTheMasterLacksIsKeptThereOnlyWhenTheSaveGoesThrough)
     EXPECT_FALSE(again.lists.Angles[static_cast<size_t>(back - 1)].HOn);
     again.DblClick(GridKind::Angle, back, back, 3);
     EXPECT_TRUE(again.lists.Angles[static_cast<size_t>(back - 1)].HOn);
+}
+
+// The master another user owns, in a folder everybody may write to: the
+// save that must write it anew (station C off) is refused naming the
+// master and whose file it is, writes nothing, says nothing is complete,
+// and leaves the editor open with the user's changes.
+TEST_F(Open, ASaveWhoseMasterCannotBeWrittenWritesNothingAndKeepsTheChanges)
+{
+    network();
+    ASSERT_EQ(::chmod(box.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(native("").c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(native("NET.INP").c_str(), 0666), 0);
+    ASSERT_TRUE(testsupport::giveToAnotherUser(native("NET.ORG")));
+    const std::string org = read("NET.ORG"), inp = read("NET.INP");
+    const std::string said = testsupport::runAsThirdUser([&] {
+        ui.shown.clear();
+        ui.script = {};
+        frmquillobsState f;
+        f.Form_Load(Folder + "NET.INP");
+        if (!f.loaded)
+            return std::string("not loaded");
+        f.DblClick(GridKind::Stations, 3, 3, 2);
+        ui.script = {"Yes", "OK"};
+        std::string out = f.cmdSave_Click() ? "saved" : "not saved";
+        out += f.HasChanges() ? ", changes kept" : ", changes lost";
+        for (const auto& shown : ui.shown)
+            out += "\n" + shown.title + "|" + shown.text;
+        return out;
+    });
+    EXPECT_EQ(said.rfind("not saved, changes kept\nAre You Sure|", 0), 0u) << said;
+    EXPECT_NE(said.find("Program Error|Error : 70"), std::string::npos) << said;
+    EXPECT_NE(said.find("file D:\\JOBS\\NET.ORG: another user's file"), std::string::npos) << said;
+    EXPECT_EQ(said.find("are complete"), std::string::npos) << said;
+    EXPECT_EQ(read("NET.ORG"), org);
+    EXPECT_EQ(read("NET.INP"), inp);
 }
 
 TEST_F(Save, SaveAsksFirstAndWritesTheOpenedFile)
