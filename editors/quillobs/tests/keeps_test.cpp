@@ -745,8 +745,8 @@ struct Session {
 
 struct Sequence {
     Sequence(const char* n, const char* b, std::vector<Session> s, std::function<std::string(std::string)> l,
-             double f = 0, double s0_ = 0)
-        : name(n), base(b), sessions(std::move(s)), left(std::move(l)), freedom(f), s0(s0_)
+             double f = 0, double s0_ = 0, const char* m = nullptr)
+        : name(n), base(b), sessions(std::move(s)), left(std::move(l)), freedom(f), s0(s0_), master(m)
     {
     }
     const char* name;
@@ -757,6 +757,7 @@ struct Sequence {
     std::function<std::string(std::string)> left;
     // Its run as the issue gives it (0: none given).
     double freedom, s0;
+    const char* master;   // the builder's master beside it; none: the editor makes one
 };
 
 class Sessions : public QuillobsTest, public ::testing::WithParamInterface<Sequence> {
@@ -874,6 +875,8 @@ TEST_P(Sessions, TheLastSaveHoldsWhatTheUserLeftWhateverTheSessions)
         testsupport::writeBytes(native(file), original);
         fs::remove(native(std::string(q.base) + ".ORG"));
         fs::remove(native(std::string(q.base) + ".VER"));
+        if (q.master)
+            fs::copy_file(kKept / q.master, native(std::string(q.base) + ".ORG"));
         play(eachSaved);
         if (HasFatalFailure())
             return;
@@ -931,6 +934,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {{{}, {{"3 0", "8 0", 'H'}}}, {{}, {{"8 0"}}}, {{}, {{"8 0"}}}},
                  with("3 0       8 0       397.10826   68.53616 0.0005 10.0000",
                       "3 0       8 0       397.10826   68.53616 -0.0005 10.0000")},
+        // Beside the builder's master of DST and ANG records: a direction
+        // off, its station off, then on.
+        Sequence{"DirectionBesideTheBuildersMaster",
+                 "RELAY",
+                 {{{}, {{"S", "P2", 'H'}}}, {{}, {{"S"}}}, {{}, {{"S"}}}},
+                 with("S         P2        267.57305  120.33089 0.00103 0.00102",
+                      "S         P2        267.57305  120.33089 -0.00103 0.00102"),
+                 0,
+                 0,
+                 "RELAY.ORG"},
         // A height difference from a station off, then the station off and on.
         Sequence{"HeightDifferenceThenItsStation",
                  "ZNV",
