@@ -22,6 +22,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -530,47 +531,99 @@ private:
 // The parts of each record the master keeps as left out ("OUT") as it
 // keeps them; every other record's parts stay off. A part never observed
 // stays off whatever the record says.
-void partsAsLeft(const std::vector<inputlayout::master::LeftOut>& leftOut, const std::vector<Recorded>& recorded,
-                 Lists& l)
+// The same record: its names and values as read.
+template <class E>
+bool sameEntry(const E& a, const E& b)
+{
+    if constexpr (requires { a.Backsight; })
+        return a.Backsight == b.Backsight && a.Foresight == b.Foresight && a.HgtDiff == b.HgtDiff &&
+               a.HgtWeight == b.HgtWeight;
+    else {
+        bool same = a.Station == b.Station && a.Target == b.Target;
+        if constexpr (requires { a.SDist; })
+            same = same && a.SDist == b.SDist && a.SWeight == b.SWeight;
+        if constexpr (requires { a.HAngle; })
+            same = same && a.HAngle == b.HAngle && a.ZAngle == b.ZAngle && a.HWeight == b.HWeight &&
+                   a.ZWeight == b.ZWeight && a.HNever == b.HNever && a.ZNever == b.ZNever;
+        return same;
+    }
+}
+
+// Calls f with the entry a record went to.
+template <class F>
+void withRecorded(Lists& l, const Recorded& r, F f)
+{
+    switch (r.kind) {
+    case Kind::Tracker: f(l.Trackers[r.at]); break;
+    case Kind::Total: f(l.Totals[r.at]); break;
+    case Kind::Angles: f(l.Angles[r.at]); break;
+    case Kind::Distance: f(l.Distances[r.at]); break;
+    case Kind::Height: f(l.Heights[r.at]); break;
+    default: break;
+    }
+}
+
+// The parts of each record the master keeps as left out ("OUT") as it
+// keeps them; every other record's parts stay off. An "OUT" record's line
+// is read as a record of the master is, and gives its states to the one
+// record of the same names and values it was written for. A part never
+// observed stays off whatever the record says.
+void partsAsLeft(const std::string& path, const std::vector<inputlayout::master::LeftOut>& leftOut,
+                 const std::vector<Recorded>& recorded, Lists& l)
 {
     if (leftOut.empty())
         return;
-    std::unordered_multimap<size_t, const std::string*> states;
-    for (const auto& o : leftOut)
-        states.emplace(lineKey(o.record), &o.states);
-    for (const Recorded& r : recorded) {
-        const auto it = states.find(r.key);
-        if (it == states.end())
+    Lists said;
+    MasterRecords reading(path, said, nullptr);
+    std::vector<const std::string*> statesOf;
+    std::unordered_multimap<size_t, size_t> byKey;   // line key -> reading.recorded() index
+    for (const auto& o : leftOut) {
+        const auto kind = inputlayout::master::kindOf(textrules::firstWord(o.record));
+        const size_t before = reading.recorded().size();
+        if (kind)
+            reading.record(*kind, {}, o.record, 0);
+        if (reading.recorded().size() == before)
             continue;
-        const std::string& st = *it->second;
-        states.erase(it);
-        auto on = [&](size_t k) { return st[k] == '1'; };
-        auto angles = [&](auto& e) {
-            e.HOn = on(0) && !e.HNever;
-            e.ZOn = on(1) && !e.ZNever;
-        };
-        switch (r.kind) {
-        case Kind::Tracker:
-        case Kind::Total:
-            if (st.size() == 3) {
-                TotalEntry& e = r.kind == Kind::Tracker ? l.Trackers[r.at] : l.Totals[r.at];
-                angles(e);
-                e.SOn = on(2);
-            }
+        byKey.emplace(reading.recorded().back().key, statesOf.size());
+        statesOf.push_back(&o.states);
+    }
+    for (const Recorded& r : recorded) {
+        const auto [from, to] = byKey.equal_range(r.key);
+        for (auto it = from; it != to; ++it) {
+            const Recorded& o = reading.recorded()[it->second];
+            const std::string& st = *statesOf[it->second];
+            bool same = false;
+            withRecorded(l, r, [&](auto& e) {
+                withRecorded(said, o, [&](const auto& x) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(e)>, std::decay_t<decltype(x)>>)
+                        same = o.kind == r.kind && sameEntry(e, x);
+                });
+            });
+            if (!same)
+                continue;
+            auto on = [&](size_t k) { return st[k] == '1'; };
+            withRecorded(l, r, [&](auto& e) {
+                if constexpr (requires { e.HOn; }) {
+                    const size_t parts = requires
+                    {
+                        e.SOn;
+                    }
+                    ? 3 : 2;
+                    if (st.size() != parts)
+                        return;
+                    e.HOn = on(0) && !e.HNever;
+                    e.ZOn = on(1) && !e.ZNever;
+                    if constexpr (requires { e.SOn; })
+                        e.SOn = on(2);
+                } else if (st.size() == 1) {
+                    if constexpr (requires { e.SOn; })
+                        e.SOn = on(0);
+                    else
+                        e.On = on(0);
+                }
+            });
+            byKey.erase(it);
             break;
-        case Kind::Angles:
-            if (st.size() == 2)
-                angles(l.Angles[r.at]);
-            break;
-        case Kind::Distance:
-            if (st.size() == 1)
-                l.Distances[r.at].SOn = on(0);
-            break;
-        case Kind::Height:
-            if (st.size() == 1)
-                l.Heights[r.at].On = on(0);
-            break;
-        default: break;
         }
     }
 }
@@ -654,7 +707,7 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
             plat::Icon::Exclamation);
         return false;
     }
-    partsAsLeft(in.leftOut, records.recorded(), out);
+    partsAsLeft(path, in.leftOut, records.recorded(), out);
     Project = header.project;
     Task = header.task;
     lists = std::move(out);

@@ -190,6 +190,38 @@ TEST_F(Open, AFileThatEndsInsideASectionIsRefusedNamingTheLine)
     EXPECT_EQ(ui.count("msgbox", "ends at line 30"), 1u);
 }
 
+// Each "OUT" record gives its parts' states to the one record of its names
+// and values (the second of two tracker sights of one pair; trailing blanks
+// aside); one of no record's values, or of states its record has not as
+// many parts for, gives none; a zenith angle never observed stays off.
+TEST_F(Open, EachLeftOutRecordGivesItsStatesToItsOwnRecord)
+{
+    std::vector<std::string> org = kNetOrg;
+    org.insert(org.end() - 1,
+               {"OUT 010 TRK A          P          50.00100  0.00030  99.00100   0.00040     53.85170   0.00010  ",
+                "OUT 111 TRK A          P          50.00200  0.00030  99.00100   0.00040     53.85170   0.00010",
+                "out 11 ANG C          Q          20.00000  100.00000 0.00030 -0.00100",
+                "OUT 11 DST C          R              25.00000   0.00200",
+                "OUT 1 HGT P          Q              1.00000     0.00020"});
+    write("NET.ORG", org);
+    Lists l;
+    std::string p, t;
+    ASSERT_TRUE(ReadMasterFile(Folder, "NET.ORG", p, t, l));
+    ASSERT_EQ(l.Trackers.size(), 2u);
+    EXPECT_FALSE(l.Trackers[0].HOn || l.Trackers[0].ZOn || l.Trackers[0].SOn);
+    EXPECT_FALSE(l.Trackers[1].HOn);
+    EXPECT_TRUE(l.Trackers[1].ZOn);
+    EXPECT_FALSE(l.Trackers[1].SOn);
+    EXPECT_FALSE(l.Totals[0].HOn || l.Totals[0].ZOn || l.Totals[0].SOn);
+    ASSERT_EQ(l.Angles.size(), 1u);
+    EXPECT_TRUE(l.Angles[0].HOn);
+    EXPECT_FALSE(l.Angles[0].ZOn);
+    EXPECT_TRUE(l.Angles[0].ZNever);
+    EXPECT_FALSE(l.Distances[0].SOn);
+    EXPECT_FALSE(l.Heights[0].On);
+    EXPECT_TRUE(l.Heights[1].On);
+}
+
 // A master the reading cannot take is refused naming the file and why,
 // never with a run-time error naming no file; neither file changes.
 TEST_F(Open, AnUnreadableMasterIsRefusedNamingTheFileAndWhy)
