@@ -38,7 +38,9 @@
 //                               (in UTF-8 where they are UTF-8)
 //   dnode|TITLE|WIDGET|A/B/C    the same, double-clicked
 //   cell|TITLE|WIDGET|ROW|COL   clicks a table's cell: the row whose first
-//                               column reads ROW, the column COL (from 0)
+//                               column reads ROW (else whose row header
+//                               does, a grid that names its rows there),
+//                               the column COL (from 0)
 //   dcell|TITLE|WIDGET|ROW|COL  the same, double-clicked
 //   dat|TITLE|WIDGET|X|Y        double-clicks the widget at X, Y (pixels from
 //                               its top-left corner; a scroll area's: of its
@@ -1478,6 +1480,9 @@ private:
         int row = -1;
         for (int r = 0; r < m->rowCount() && row < 0; ++r)
             if (m->index(r, 0).data().toString().trimmed().compare(rowText, Qt::CaseInsensitive) == 0)
+                row = r;
+        for (int r = 0; r < m->rowCount() && row < 0; ++r)
+            if (m->headerData(r, Qt::Vertical).toString().trimmed().compare(rowText, Qt::CaseInsensitive) == 0)
                 row = r;
         if (row < 0 || col < 0 || col >= m->columnCount()) {
             lastProblem_ = "no such cell";

@@ -12,6 +12,7 @@
 #include "kalmor/fileset.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/fs.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
@@ -68,17 +69,52 @@ void everyCoordinateInTheDatum(Lists& lists)
         p.Flag[kZ] = p.Flag[kX] = p.Flag[kY] = true;
 }
 
+// A value no control line holds is the run's starting value, its entry's;
+// where a line gives the value all the same (a free mark), the line's own
+// is the one a hold keeps: a simulator's orientation in gons, a builder's
+// known coordinates, as written. The first line that gives it. Returns,
+// per station and point and in the run's order, the number of the line
+// that gives each value (0 none).
+std::vector<std::array<int, 6>> takeTheLinesOwnValues(const runinput::InputFile& f,
+                                                      std::vector<runinput::StartingPoint>& start)
+{
+    std::unordered_map<int, const runinput::FixedEntry*> byLine;
+    for (const runinput::FixedEntry& e : f.fixed)
+        byLine[e.line] = &e;
+    std::vector<std::array<int, 6>> given(start.size());
+    for (size_t i = 0; i < start.size(); ++i) {
+        runinput::StartingPoint& p = start[i];
+        for (int n : p.lines) {
+            const auto e = byLine.find(n);
+            if (e == byLine.end())
+                continue;   // an orientation line, taken with its coordinates
+            const runinput::FixedEntry& line = *e->second;
+            for (int k = 0; k < 6; ++k) {
+                if (given[i][k] != 0 || (k >= 3 && !(p.station && line.hasRotation)))
+                    continue;
+                given[i][k] = k < 3 ? line.line : line.rotLine;
+                if (p.held[k] == runinput::MarkKind::Free)
+                    p.x[k] = k < 3 ? line.x[k] : line.rot[k - 3];
+            }
+        }
+    }
+    return given;
+}
+
+// The run's order (coordinates, then the angles about axes 1, 2, 3) by
+// grid column.
+constexpr int kColumnOfRun[6] = {kZ, kX, kY, kRoll, kPitch, kYaw};
+
 // The lists from the file as the adjustment reads it: each station's and
 // point's values, and what its control lines hold, by the run's own rule.
 // Names are shown and written in upper case.
 void fillLists(const runinput::InputFile& f, Lists& lists)
 {
     using runinput::MarkKind;
-    const std::vector<runinput::StartingPoint> start = runinput::startingCoordinates(f);
+    std::vector<runinput::StartingPoint> start = runinput::startingCoordinates(f);
+    takeTheLinesOwnValues(f, start);
     lists.HasFixed = !f.fixed.empty();
     lists.Dimension = f.dimension;
-    // The run's order: coordinates, then the angles about axes 1, 2, 3.
-    static const int kColumn[6] = {kZ, kX, kY, kRoll, kPitch, kYaw};
     for (size_t i = 0; i < start.size(); ++i) {
         const runinput::StartingPoint& p = start[i];
         auto held = [&](int k) { return p.held[k] != MarkKind::Free; };
@@ -95,8 +131,8 @@ void fillLists(const runinput::InputFile& f, Lists& lists)
             s.Pitch = p.x[4];
             s.Yaw = p.x[5];
             for (int k = 0; k < 6; ++k) {
-                s.Flag[kColumn[k]] = held(k);
-                s.Sigma[kColumn[k]] = p.sigma[k];
+                s.Flag[kColumnOfRun[k]] = held(k);
+                s.Sigma[kColumnOfRun[k]] = p.sigma[k];
             }
             lists.Stations.push_back(s);
         } else {
@@ -377,6 +413,56 @@ std::string fixedLineNotKept(const std::string& path, const std::vector<std::str
                    now[i].name +
                    " holds a value the editor cannot write back in the file's layout as the run reads it (more "
                    "decimals than the layout writes, or beyond what it holds); the file is not changed";
+    return {};
+}
+
+// A station's or point's value by its grid column, none beyond its columns.
+std::optional<double> valueAt(const Lists& l, size_t i, int c, bool& held)
+{
+    if (i < l.Stations.size()) {
+        const DatumStationEntry& s = l.Stations[i];
+        held = s.Flag[c];
+        return std::array<double, 6>{s.Z, s.X, s.Y, s.Yaw, s.Pitch, s.Roll}[c];
+    }
+    const DatumPointEntry& p = l.Points[i - l.Stations.size()];
+    if (c > kY)
+        return std::nullopt;
+    held = p.Flag[c];
+    return std::array<double, 3>{p.Z, p.X, p.Y}[c];
+}
+
+// The first value a fixed line gives that a hold newly set would not keep
+// as written: `laid`, the file with its section laid as `lists` hold it,
+// reads back another (more decimals than the layout writes). Names the
+// file's line, the station or point and the column; empty when every one
+// is kept.
+std::string heldValueNotAsWritten(const std::string& path, const Lists& lists, const std::vector<std::string>& laid)
+{
+    runinput::InputFile read;
+    Lists again;
+    try {
+        read = runinput::parseInputFile(path, plat::readLines(path));
+        fillLists(runinput::parseInputFile(path, laid), again);
+    } catch (const runinput::ReadError&) {
+        return {};   // the section was laid from the file read a moment ago
+    } catch (const plat::RtError&) {
+        return {};   // the write that follows says what became of it
+    }
+    std::vector<runinput::StartingPoint> start = runinput::startingCoordinates(read);
+    const std::vector<std::array<int, 6>> given = takeTheLinesOwnValues(read, start);
+    static const char* const kNames[6] = {"Z", "X", "Y", "Yaw", "Pitch", "Roll"};
+    for (size_t i = 0; i < given.size(); ++i)
+        for (int k = 0; k < 6; ++k) {
+            const int c = kColumnOfRun[k];
+            bool held = false, unused = false;
+            const std::optional<double> value = valueAt(lists, i, c, held);
+            if (given[i][k] == 0 || !value || !held || valueAt(again, i, c, unused) == value)
+                continue;
+            return std::string("The ") + kNames[c] + " value of " + (start[i].station ? "station " : "point ") +
+                   start[i].name + " that line " + std::to_string(given[i][k]) + " of " + path +
+                   " gives has more decimals than its fixed line is written with: held, it would move.  Give it "
+                   "five decimals there to hold it.";
+        }
     return {};
 }
 
@@ -998,6 +1084,26 @@ void KeepNumbersAsFilesDo(Controls& form)
             form.*box.text = *number;
 }
 
+namespace {
+
+// The bytes each file of the set holds now; none where it cannot be read
+// (there is none).
+std::vector<std::optional<std::string>> standingBytes(const std::string& Folder,
+                                                      const std::vector<plat::SetFile>& files)
+{
+    std::vector<std::optional<std::string>> out;
+    for (const plat::SetFile& f : files) {
+        try {
+            out.emplace_back(plat::readFile(Folder + f.first));
+        } catch (const plat::RtError&) {
+            out.emplace_back();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 bool frmquilloptState::cmdOk_Click()
 {
     if (!loaded)
@@ -1032,20 +1138,44 @@ bool frmquilloptState::cmdOk_Click()
     };
     std::vector<plat::SetFile> files;
     std::vector<std::string> input;
-    if (FixedSectionLines(Folder, FileName, lists, !controls.optFree, input))
+    if (FixedSectionLines(Folder, FileName, lists, !controls.optFree, input)) {
+        const std::string moved =
+            controls.optFree ? std::string() : heldValueNotAsWritten(Folder + FileName, lists, input);
+        if (!moved.empty()) {
+            exclamation(moved + "  Nothing was saved.", kValueBeyondTitle);
+            return false;
+        }
         files.emplace_back(FileName, text(input));
-    else
+    } else {
         exclamation("Error re-writing " + Folder + FileName + ".  Some values may not be accurate.",
                     "Error in Input File");
+    }
     files.emplace_back(ParFileName, text(ParFileLines(lists, controls)));
     std::string names;
     for (const auto& f : files)
         names += (names.empty() ? "" : ", ") + Folder + f.first;
-    if (Step("basquillopt-WriteParFile", [&] { WriteNaming(names, [&] { plat::replaceFileSet(Folder, files); }); }) !=
+    const std::vector<std::optional<std::string>> before = standingBytes(Folder, files);
+    if (Step("basquillopt-WriteParFile", [&] { WriteNaming(names, [&] { plat::replaceFileSet(Folder, files); }); }) ==
         StepOutcome::Done)
+        return true;
+    // The box has said why. What the folder holds decides what is said
+    // next: a change cut short after it was made is finished first.
+    plat::settleFileSet(Folder);
+    const std::vector<std::optional<std::string>> now = standingBytes(Folder, files);
+    bool written = true;
+    for (size_t i = 0; i < files.size(); ++i)
+        written = written && now[i] == files[i].second;
+    if (written)
+        return true;
+    // The window stays open with the user's changes, so OK can try again.
+    if (now == before)
+        exclamation("Nothing was saved: " + names + (files.size() > 1 ? " are" : " is") +
+                        " as before.  The changes stay in the window.",
+                    "Error in Par File");
+    else
         exclamation("Error writing " + Folder + ParFileName + ".  Some values may not be accurate.",
                     "Error in Par File");
-    return true;
+    return false;
 }
 
 } // namespace quillopt

@@ -217,8 +217,13 @@ public:
     // OK: the fixed section, then the parameter file; both run even when
     // one fails. Returns after the boxes; the form is then unloaded. False,
     // with nothing written and the form left open, when a fixed flag lacks
-    // its value (the box names the points) or a fixed line could not hold
-    // its value (ValueNoFixedLineHolds).
+    // its value (the box names the points), a fixed line could not hold
+    // its value (ValueNoFixedLineHolds) or a value a line gives, newly
+    // held, has more decimals than the line is written with (the box names
+    // the line, the point and the column); false too, the form left open
+    // with the user's changes, when the files could not be written (the
+    // error box names the file and why, the next one says nothing was
+    // saved).
     bool cmdOk_Click();
     // A value or mark changed since the files were read.
     bool HasChanges() const;

@@ -103,6 +103,11 @@ struct edit_sta {
     int ilump;
     int iprimary;   // 1 exported, 2 imported, 0 none
     int ilevel;     // a stalevel
+    // 1 when x[3..5] hold the station's orientation: given with the input
+    // (its entry's angles, or a control line holding the third), taken as
+    // the datum's, or computed with the approximate values. A station whose
+    // orientation is not known places no point by its directions.
+    int irot;
 };
 
 struct edit_tar {
@@ -255,6 +260,8 @@ enum distreduction {
     red_plain = 3,       // to the horizontal by the height difference of its ends alone
     red_origin = 9,      // to the horizontal, scaled to the height of the origin
 };
+
+class resect;
 
 class project {
 public:
@@ -410,6 +417,15 @@ private:
     int edit_app(int nsta, int nsta_known, int ntar, int ntar_known);
     void level_datum();
     int do_resect(int i, int nt, int ns);
+    // Fills the solver's records from the selected horizontal directions of
+    // station i to known targets, then, with `stations`, known stations; at
+    // most `limit`. The number filled.
+    int fill_known(int i, resect& solver, int limit, bool stations);
+    // A resection's solver for station i, its log open and its records
+    // allocated (else the failure is told, `who` naming the step), with the
+    // station's name and kind.
+    bool resect_ready(resect& solver, int i, const char* who);
+    int do_orient(int i);
     void write_failure(const char* file, const char* stage, const std::string& reason);
     int do_inter(int t, int ntr, int nth);
     void chg_datum(int k);

@@ -159,11 +159,18 @@ public:
     // 0 solved (x, rot); 1 no approximation; 2 a point on the station;
     // 3 no memory; 4 a singular or diverging iteration; 5 no convergence.
     int runresect();
+    // The angles alone of a station whose position x is given, from the
+    // points it sights: with hold_tilts the turn about the third axis (the
+    // tilts kept as rot[0], rot[1] hold them; one point is enough), else all
+    // three (two points apart as seen from it, with their zenith angles).
+    // Codes as runresect's.
+    int runorient();
     // The indexes of the three records best spread as seen from the station
     // (p preset by the caller, kept when no triple qualifies).
     void pickthree(int p[3]) const;
 
     int kind = 0;   // a resectkind
+    bool hold_tilts = false;   // runorient: the first two angles are given
     char name[9] = "";
     double x[3] = {0.0, 0.0, 0.0};
     double rot[3] = {0.0, 0.0, 0.0};
@@ -182,7 +189,13 @@ private:
     void approx_track();
     int approx_delambre();
     int iteration(int i, double* last);
+    // The rows of a point's direction and zenith angle at the present values.
+    void rows(const resect_tar& r, const double R[3][3], obsrow& h, obsrow& v) const;
+    int approx_turn();
+    int approx_frame();
+    int orient_iteration(int i, double* last);
     void listing();
+    void residuals();
 };
 
 // Closed-form camera resection from three points and a check point read from

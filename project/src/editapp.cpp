@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -19,6 +20,12 @@ bool same(const char* a, const char* b)
 void copyname(char dst[9], const char* src)
 {
     std::snprintf(dst, 9, "%s", src);
+}
+
+// A parameter the run holds or weights keeps its given value.
+bool held(int code)
+{
+    return code == edit_fixed || code == edit_weighted || code < 0;
 }
 
 } // namespace
@@ -93,8 +100,31 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
     if (mode == 0 && maxsta > 0) {
         // The first station, with the values it has, carries the datum.
         sta[0].sel = sel_known;
+        sta[0].irot = 1;
         nsta_known = 1;
+    } else if (nsta_known == 1 && ntar_known == 0) {
+        // Nothing else known to orient it by: the one known station's own
+        // frame carries the datum's orientation, as the first station's does
+        // when nothing is known.
+        for (int i = 0; i < maxsta; ++i)
+            if (sta[i].sel == sel_known)
+                sta[i].irot = 1;
     }
+
+    // A known station whose orientation nobody gave is oriented from the
+    // known points it sights before its directions place any point; a try
+    // that failed is made again only once more points are known.
+    std::vector<int> tried(static_cast<std::size_t>(maxsta), -1);
+    auto oriented = [&](edit_sta* s) {
+        if (!s || s->irot)
+            return s != nullptr;
+        const int i = static_cast<int>(s - sta);
+        if (tried[i] != nsta_known + ntar_known) {
+            tried[i] = nsta_known + ntar_known;
+            do_orient(i);
+        }
+        return s->irot != 0;
+    };
 
     bool progress = true;
     while (progress) {
@@ -123,7 +153,7 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
                 for (int k = 0; k < maxdir1; ++k) {
                     if (!same(alldir1[k].nam2, tar[t].nam))
                         continue;
-                    if (const edit_sta* s = find_sta(alldir1[k].nam1, sel_known))
+                    if (edit_sta* s = find_sta(alldir1[k].nam1, sel_known); oriented(s))
                         ++(s->typ > sta_angles ? ntr : nth);
                 }
                 if (ntr + nth > 0 && do_inter(t, ntr, nth) == 0 && tar[t].sel == sel_known) {
@@ -183,21 +213,24 @@ void project::level_datum()
     }
 }
 
-int project::do_resect(int i, int nt, int ns)
+bool project::resect_ready(resect& solver, int i, const char* who)
 {
-    char buf[128];
-    resect solver(nt + ns, run_folder());
     if (!solver.flog) {
         output_refused((run_folder() + "resect.out").c_str(), "check_edit", errno);
-        return -1;
+        return false;
     }
     if (!solver.tar_obs) {
-        pfb->feedback("do_resect: Could not allocate tar_obs");
-        return -1;
+        pfb->feedback((std::string(who) + ": Could not allocate tar_obs").c_str());
+        return false;
     }
-    edit_sta& st = sta[i];
-    copyname(solver.name, st.nam);
-    solver.kind = st.typ > sta_angles ? resect_tracker : resect_theodolite;
+    copyname(solver.name, sta[i].nam);
+    solver.kind = sta[i].typ > sta_angles ? resect_tracker : resect_theodolite;
+    return true;
+}
+
+int project::fill_known(int i, resect& solver, int limit, bool stations)
+{
+    const edit_sta& st = sta[i];
     int n = 0;
     auto fill = [&](const char* nam, const double* x, const edit_mes& dir) {
         resect_tar& r = solver.tar_obs[n++];
@@ -219,18 +252,29 @@ int project::do_resect(int i, int nt, int ns)
                     break;
                 }
     };
-    for (int k = 0; k < maxdir1 && n < nt + ns; ++k) {
+    for (int k = 0; k < maxdir1 && n < limit; ++k) {
         const edit_mes& m = alldir1[k];
         if (m.sel <= sel_unused || !same(m.nam1, st.nam))
             continue;
-        for (int j = 0; j < maxtar && n < nt + ns; ++j)
+        for (int j = 0; j < maxtar && n < limit; ++j)
             if (tar[j].sel == sel_known && same(tar[j].nam, m.nam2))
                 fill(tar[j].nam, tar[j].x, m);
-        if (ns > 0)
-            for (int j = 0; j < maxsta && n < nt + ns; ++j)
-                if (sta[j].sel == sel_known && same(sta[j].nam, m.nam2))
+        if (stations)
+            for (int j = 0; j < maxsta && n < limit; ++j)
+                if (j != i && sta[j].sel == sel_known && same(sta[j].nam, m.nam2))
                     fill(sta[j].nam, sta[j].x, m);
     }
+    return n;
+}
+
+int project::do_resect(int i, int nt, int ns)
+{
+    char buf[128];
+    resect solver(nt + ns, run_folder());
+    if (!resect_ready(solver, i, "do_resect"))
+        return -1;
+    edit_sta& st = sta[i];
+    const int n = fill_known(i, solver, nt + ns, ns > 0);
     if (n <= 2)
         return 0;
     solver.npoints = n;
@@ -242,12 +286,53 @@ int project::do_resect(int i, int nt, int ns)
         // A tilt the run holds or weights keeps its given value: a levelled
         // instrument's tilts stay 0 whatever tilt the resection found.
         for (int k = 0; k < 3; ++k)
-            if (k == 2 || !(st.d[3 + k] == edit_fixed || st.d[3 + k] == edit_weighted || st.d[3 + k] < 0))
+            if (k == 2 || !held(st.d[3 + k]))
                 st.x[3 + k] = solver.rot[k];
         st.sel = sel_known;
+        st.irot = 1;
     } else {
         std::snprintf(buf, sizeof buf, "do_resect: Error in runresect with code %d\n", code);
         pfb->feedback(buf);
+    }
+    return code;
+}
+
+// A station of known position whose orientation nobody gave: its angles
+// from the known points it sights, its position kept. 0 oriented; otherwise
+// the station stays unoriented, which its log says, and places no point.
+int project::do_orient(int i)
+{
+    edit_sta& st = sta[i];
+    int n = 0;
+    for (int k = 0; k < maxdir1; ++k) {
+        const edit_mes& m = alldir1[k];
+        if (m.sel <= sel_unused || !same(m.nam1, st.nam))
+            continue;
+        if (find_tar(m.nam2, sel_known))
+            ++n;
+        else if (const edit_sta* s = find_sta(m.nam2, sel_known); s && s != &st)
+            ++n;
+    }
+    // A levelled instrument turns about its vertical alone.
+    const bool level = held(st.d[3]) && held(st.d[4]);
+    if (n < (level ? 1 : 2))
+        return 1;
+    resect solver(n, run_folder());
+    if (!resect_ready(solver, i, "do_orient"))
+        return -1;
+    solver.npoints = fill_known(i, solver, n, true);
+    std::memcpy(solver.x, st.x, sizeof solver.x);
+    solver.hold_tilts = level;
+    solver.rot[0] = st.x[3];
+    solver.rot[1] = st.x[4];
+    const int code = solver.runorient();
+    if (!output_written(solver.flog, (run_folder() + "resect.out").c_str(), "check_edit"))
+        return -1;
+    if (code == 0) {
+        for (int k = 0; k < 3; ++k)
+            if (k == 2 || !held(st.d[3 + k]))
+                st.x[3 + k] = solver.rot[k];
+        st.irot = 1;
     }
     return code;
 }
@@ -276,7 +361,7 @@ int project::do_inter(int t, int ntr, int nth)
                 continue;
             for (int j = 0; j < maxsta && n < limit; ++j) {
                 const edit_sta& s = sta[j];
-                if (s.sel != sel_known || (pass == 0) != (s.typ > sta_angles) || !same(s.nam, m.nam1))
+                if (s.sel != sel_known || !s.irot || (pass == 0) != (s.typ > sta_angles) || !same(s.nam, m.nam1))
                     continue;
                 inter_sta& r = solver.sta_obs[n++];
                 copyname(r.name, s.nam);

@@ -233,6 +233,215 @@ int resect::runresect()
     return code;
 }
 
+int resect::runorient()
+{
+    if (!tar_obs)
+        return 3;
+    rot[2] = 0.0;
+    if (!hold_tilts)
+        rot[0] = rot[1] = 0.0;
+    std::fprintf(flog, "\nOrientation of %s at its given position\n", name);
+    const int code = hold_tilts ? approx_turn() : approx_frame();
+    if (code != 0)
+        return code;
+    std::fprintf(flog, "\napprox for %s %15.6lf%15.6lf%15.6lf\n", name, rot[0], rot[1], rot[2]);
+    int i = 1;
+    double last = 1.0;
+    while (i < 15 && last > 1e-10) {
+        if (orient_iteration(i, &last) != 0)
+            return 4;
+        ++i;
+    }
+    if (last > 1e-10)
+        return 5;
+    std::fprintf(flog, "\n%37.6lf%15.6lf%15.6lf\n", rot[0], rot[1], rot[2]);
+    residuals();
+    return 0;
+}
+
+// With both tilts given, the turn about the third axis is the weighted
+// mean of what each direction needs: a direction turns with it one for one.
+int resect::approx_turn()
+{
+    double R[3][3];
+    rotation_matrix(rot[0], rot[1], 0.0, R);
+    double sc = 0.0, ss = 0.0;
+    int used = 0;
+    for (int k = 0; k < npoints; ++k) {
+        const resect_tar& r = tar_obs[k];
+        double d[3], l[3];
+        seen(R, r.x, x, d, l);
+        if (std::hypot(l[0], l[1]) < 1e-9 || !(r.shz > 0.0))
+            continue;
+        const double a = r.hz - std::atan2(l[1], l[0]);
+        const double w = 1.0 / (r.shz * r.shz);
+        sc += w * std::cos(a);
+        ss += w * std::sin(a);
+        ++used;
+    }
+    if (used == 0) {
+        std::fprintf(flog, "\nCould not orient %s: no point off its vertical\n", name);
+        return 1;
+    }
+    rot[2] = std::atan2(ss, sc);
+    return 0;
+}
+
+// With the tilts free, the frame of the two sights best apart (direction and
+// zenith angle each) turned onto the frame of the two points.
+int resect::approx_frame()
+{
+    auto usable = [this](const resect_tar& r) {
+        double d[3];
+        for (int c = 0; c < 3; ++c)
+            d[c] = r.x[c] - x[c];
+        return r.sv > 0.0 && r.shz > 0.0 && std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) > 1e-9;
+    };
+    int best[2] = {-1, -1};
+    double widest = 0.0;
+    for (int i = 0; i < npoints; ++i)
+        for (int j = i + 1; j < npoints; ++j) {
+            if (!usable(tar_obs[i]) || !usable(tar_obs[j]))
+                continue;
+            double u[3], w[3];
+            unitvec(tar_obs[i].hz, tar_obs[i].v, u);
+            unitvec(tar_obs[j].hz, tar_obs[j].v, w);
+            const double cx = u[1] * w[2] - u[2] * w[1], cy = u[2] * w[0] - u[0] * w[2], cz = u[0] * w[1] - u[1] * w[0];
+            const double sine = std::sqrt(cx * cx + cy * cy + cz * cz);
+            if (sine > widest) {
+                widest = sine;
+                best[0] = i;
+                best[1] = j;
+            }
+        }
+    // Two sights less than about a degree apart do not give the tilts.
+    if (widest < 0.02) {
+        std::fprintf(flog, "\nCould not orient %s: no two points apart as seen from it\n", name);
+        return 1;
+    }
+    const double origin[3] = {0.0, 0.0, 0.0};
+    double L[2][3], P[2][3];
+    for (int k = 0; k < 2; ++k) {
+        const resect_tar& r = tar_obs[best[k]];
+        unitvec(r.hz, r.v, L[k]);
+        for (int c = 0; c < 3; ++c)
+            P[k][c] = r.x[c] - x[c];
+    }
+    double e[3][3], E[3][3];
+    if (!triad(origin, L[0], L[1], e, flog) || !triad(origin, P[0], P[1], E, flog))
+        return 1;
+    double M[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            M[i][j] = E[0][i] * e[0][j] + E[1][i] * e[1][j] + E[2][i] * e[2][j];
+    if (matangles(M, &rot[0], &rot[1], &rot[2]) != 0) {
+        std::fprintf(flog, "\nCould not orient %s: no angles from its frame\n", name);
+        return 1;
+    }
+    return 0;
+}
+
+// One step on the free angles alone, the position held.
+int resect::orient_iteration(int it, double* last)
+{
+    std::fprintf(flog, "\nIteration %d\n", it);
+    const int first = hold_tilts ? 2 : 0;
+    const int n = 3 - first;
+    double nrm[6] = {}, rhs[3] = {};
+    double R[3][3];
+    rotation_matrix(rot[0], rot[1], rot[2], R);
+    for (int k = 0; k < npoints; ++k) {
+        const resect_tar& r = tar_obs[k];
+        double d[3], l[3];
+        seen(R, r.x, x, d, l);
+        if (std::hypot(l[0], l[1]) < 1e-9 || !(r.shz > 0.0))
+            continue;
+        obsrow h, v;
+        rows(r, R, h, v);
+        obsrow a;
+        a.f = h.f;
+        for (int c = first; c < 3; ++c) {
+            a.idx[a.n] = c - first;
+            a.a[a.n++] = h.a[3 + c];
+        }
+        addrow(a, nrm, rhs);
+        // A zenith angle does not move with the turn about the third axis.
+        if (hold_tilts || !(r.sv > 0.0))
+            continue;
+        obsrow b;
+        b.f = v.f;
+        for (int c = 0; c < 2; ++c) {
+            b.idx[b.n] = c;
+            b.a[b.n++] = v.a[3 + c];
+        }
+        addrow(b, nrm, rhs);
+    }
+    const int skipped = packinvert(nrm, n);
+    if (skipped > 0) {
+        std::fprintf(flog, "Iteration %d failed: %d zero pivot(s) in the normal matrix\n", it, skipped);
+        return 4;
+    }
+    double big = 0.0;
+    double dx[3] = {0.0, 0.0, 0.0};
+    for (int c = 0; c < n; ++c) {
+        for (int j = 0; j < n; ++j)
+            dx[c] += nrm[packindex(c, j)] * rhs[j];
+        if (!std::isfinite(dx[c])) {
+            std::fprintf(flog, "Iteration %d failed: the corrections are not finite\n", it);
+            return 4;
+        }
+        big = std::max(big, std::fabs(dx[c]));
+    }
+    for (int c = 0; c < n; ++c)
+        rot[first + c] += dx[c];
+    std::fprintf(flog, "%15.8lf%15.8lf%15.8lf\n", rot[0], rot[1], rot[2]);
+    *last = big;
+    return 0;
+}
+
+// The rows of one point's direction (h: position, then the three angles)
+// and zenith angle (v: position, then the first two angles), each divided
+// by its sigma.
+void resect::rows(const resect_tar& r, const double R[3][3], obsrow& h, obsrow& v) const
+{
+    const double c1 = std::cos(rot[0]), s1 = std::sin(rot[0]);
+    const double c2 = std::cos(rot[1]), s2 = std::sin(rot[1]);
+    const double c3 = std::cos(rot[2]), s3 = std::sin(rot[2]);
+    double d[3], l[3];
+    seen(R, r.x, x, d, l);
+    const double dh = std::sqrt(l[0] * l[0] + l[1] * l[1]);
+    const double ds = std::sqrt(dh * dh + l[2] * l[2]);
+    const double dh2 = dh * dh;
+
+    h = obsrow();
+    h.n = 6;
+    double s[3];
+    for (int c = 0; c < 3; ++c)
+        s[c] = (R[c][0] * l[1] - R[c][1] * l[0]) / dh2;
+    h.f = reduce(r.hz - std::atan2(l[1], l[0]), Pi) / r.shz;
+    for (int c = 0; c < 3; ++c)
+        h.a[c] = s[c];
+    h.a[3] = s[1] * d[2] - s[2] * d[1];
+    h.a[4] = (c3 * l[1] - s3 * l[0]) * d[0] * s2 / dh2 - (s1 * d[1] + c1 * d[2]) * s[0];
+    h.a[5] = 1.0;
+    for (int c = 0; c < 6; ++c) {
+        h.idx[c] = c;
+        h.a[c] /= r.shz;
+    }
+
+    v = obsrow();
+    v.n = 5;
+    v.f = (r.v - std::asin(l[2] / ds)) / r.sv;
+    for (int c = 0; c < 3; ++c)
+        v.a[c] = (l[2] * d[c] / (ds * ds) - R[c][2]) / dh;
+    v.a[3] = (R[2][2] * d[1] - R[1][2] * d[2]) / dh;
+    v.a[4] = -(c2 * d[0] + (s1 * d[1] + c1 * d[2]) * s2) / dh;
+    for (int c = 0; c < 5; ++c) {
+        v.idx[c] = c;
+        v.a[c] /= r.sv;
+    }
+}
+
 int resect::iteration(int it, double* last)
 {
     std::fprintf(flog, "\nIteration %d\n", it);
@@ -240,48 +449,18 @@ int resect::iteration(int it, double* last)
     std::fill(t, t + 6, 0.0);
     double R[3][3];
     rotation_matrix(rot[0], rot[1], rot[2], R);
-    const double c1 = std::cos(rot[0]), s1 = std::sin(rot[0]);
-    const double c2 = std::cos(rot[1]), s2 = std::sin(rot[1]);
-    const double c3 = std::cos(rot[2]), s3 = std::sin(rot[2]);
     for (int k = 0; k < npoints; ++k) {
         const resect_tar& r = tar_obs[k];
-        double d[3], l[3];
-        seen(R, r.x, x, d, l);
-        const double dh = std::sqrt(l[0] * l[0] + l[1] * l[1]);
-        const double ds = std::sqrt(dh * dh + l[2] * l[2]);
-        const double dh2 = dh * dh;
-
-        obsrow h;
-        h.n = 6;
-        double s[3];
-        for (int c = 0; c < 3; ++c)
-            s[c] = (R[c][0] * l[1] - R[c][1] * l[0]) / dh2;
-        h.f = reduce(r.hz - std::atan2(l[1], l[0]), Pi) / r.shz;
-        for (int c = 0; c < 3; ++c)
-            h.a[c] = s[c];
-        h.a[3] = s[1] * d[2] - s[2] * d[1];
-        h.a[4] = (c3 * l[1] - s3 * l[0]) * d[0] * s2 / dh2 - (s1 * d[1] + c1 * d[2]) * s[0];
-        h.a[5] = 1.0;
-        for (int c = 0; c < 6; ++c) {
-            h.idx[c] = c;
-            h.a[c] /= r.shz;
-        }
+        obsrow h, v;
+        rows(r, R, h, v);
         addrow(h, norm, t);
-
-        obsrow v;
-        v.n = 5;
-        v.f = (r.v - std::asin(l[2] / ds)) / r.sv;
-        for (int c = 0; c < 3; ++c)
-            v.a[c] = (l[2] * d[c] / (ds * ds) - R[c][2]) / dh;
-        v.a[3] = (R[2][2] * d[1] - R[1][2] * d[2]) / dh;
-        v.a[4] = -(c2 * d[0] + (s1 * d[1] + c1 * d[2]) * s2) / dh;
-        for (int c = 0; c < 5; ++c) {
-            v.idx[c] = c;
-            v.a[c] /= r.sv;
-        }
         addrow(v, norm, t);
 
         if (kind == resect_tracker) {
+            double d[3], l[3];
+            seen(R, r.x, x, d, l);
+            const double dh = std::sqrt(l[0] * l[0] + l[1] * l[1]);
+            const double ds = std::sqrt(dh * dh + l[2] * l[2]);
             obsrow dr;
             dr.n = 3;
             dr.f = (r.dist - ds) / r.sdist;
@@ -330,6 +509,11 @@ void resect::listing()
     }
     std::fprintf(flog, "\n%37.5lf%15.6lf%15.6lf\n", rot[0], rot[1], rot[2]);
     std::fprintf(flog, "%37.5lf%15.6lf%15.6lf\n", sd[0], sd[1], sd[2]);
+    residuals();
+}
+
+void resect::residuals()
+{
     std::fprintf(flog, "\nResiduals (gons-gons-length unit)\n");
     double R[3][3];
     rotation_matrix(rot[0], rot[1], rot[2], R);

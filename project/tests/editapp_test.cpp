@@ -313,3 +313,99 @@ TEST_F(EditApp, NothingKnownWithALevelledStationMovesTheDatumIntoIt)
     for (int c = 0; c < 6; ++c)
         EXPECT_NEAR(p->sta[2].x[c], 0.0, 1e-4) << c;
 }
+
+// Stations whose position alone is known (the point database's, no angles):
+// each is oriented from the known points it sights before its directions
+// place a point; one that cannot be oriented places nothing. The targets
+// and angles found are the ones the sightings were made from.
+TEST_F(EditApp, StationsOfKnownPositionAreOrientedBeforeTheyPlacePoints)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> known;                                 // stations with a position and no angles
+        std::vector<int> level;                                 // of them, those standing level
+        std::vector<int> control;                               // known targets
+        std::vector<std::pair<int, std::vector<int>>> sights;   // station, targets
+        std::vector<const char*> placed;
+        std::vector<const char*> left;   // targets no oriented station reaches
+    };
+    const std::vector<Case> cases = {
+        {"two trackers, three known targets",
+         {0, 1},
+         {},
+         {0, 1, 2},
+         {{0, {0, 1, 2, 3, 4}}, {1, {0, 1, 2, 3, 4}}},
+         {"S1", "S2", "T4", "T5"},
+         {}},
+        {"a tracker by two known targets, a levelled theodolite by one",
+         {0, 2},
+         {2},
+         {0, 1},
+         {{0, {0, 1, 2, 3, 4}}, {2, {0, 2, 3}}},
+         {"S1", "S3", "T3", "T4", "T5"},
+         {}},
+        {"a tracker that sights one known target places nothing",
+         {0, 1},
+         {},
+         {0},
+         {{0, {1, 2, 3, 4}}, {1, {0, 1, 2}}},
+         {},
+         {"T2", "T3", "T4", "T5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        dist.clear();
+        dir1.clear();
+        dir2.clear();
+        for (int s : c.known) {
+            stations[s].sel = 1;
+            stations[s].unoriented = true;
+        }
+        for (int t : c.control)
+            targets[t].sel = 1;
+        for (const auto& [s, to] : c.sights)
+            for (int t : to)
+                shoot(stations[s].name, targets[t].name);
+        build();
+        for (int s : c.level)
+            p->sta[s].d[3] = p->sta[s].d[4] = edit_fixed;
+        EXPECT_EQ(
+            project_probe::edit_app(*p, 3, static_cast<int>(c.known.size()), 5, static_cast<int>(c.control.size())), 0);
+        for (const char* n : c.placed)
+            expectTrue(n);
+        for (const char* n : c.left) {
+            const int k = n[1] - '1';
+            EXPECT_EQ(p->tar[k].sel, 2) << n;
+        }
+        if (!c.left.empty())
+            for (int s : c.known) {
+                EXPECT_EQ(p->sta[s].irot, 0) << s;
+                EXPECT_EQ(p->sta[s].x[5], 0.0) << s;
+            }
+        EXPECT_TRUE(rec.messages.empty());
+    }
+}
+
+// The one known station, its angles never given, with nothing else known:
+// its own frame carries the datum, and the targets are placed as it sees
+// them.
+TEST_F(EditApp, TheOnlyKnownStationCarriesTheDatumInItsOwnFrame)
+{
+    stations[0].sel = 1;
+    stations[0].unoriented = true;
+    shootAll("S1");
+    build();
+    EXPECT_EQ(project_probe::edit_app(*p, 3, 1, 5, 0), 0);
+    const auto R = sightings::frameRotation(stations[0].rot[0], stations[0].rot[1], stations[0].rot[2]);
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(targets[k].name);
+        EXPECT_EQ(p->tar[k].sel, 1);
+        for (int c = 0; c < 3; ++c) {
+            double want = stations[0].x[c];
+            for (int r = 0; r < 3; ++r)
+                want += R[r][c] * (targets[k].x[r] - stations[0].x[r]);
+            EXPECT_NEAR(p->tar[k].x[c], want, 1e-4);
+        }
+    }
+}

@@ -36,6 +36,9 @@ struct Sta {
     int sel;
     bool given = false; // the record holds the true values even when sel is 2
     int ilevel = 0;
+    // The record's angles are not known (0 there): a station whose position
+    // alone came from the point database.
+    bool unoriented = false;
 };
 
 struct Tar {
@@ -110,11 +113,13 @@ protected:
             r.typ = s.typ;
             r.sel = s.sel;
             r.ilevel = s.ilevel;
-            if (s.sel == 1 || s.given)
+            if (s.sel == 1 || s.given) {
                 for (int c = 0; c < 3; ++c) {
                     r.x[c] = s.x[c];
-                    r.x[3 + c] = s.rot[c];
+                    r.x[3 + c] = s.unoriented ? 0.0 : s.rot[c];
                 }
+                r.irot = s.unoriented ? 0 : 1;
+            }
         }
         for (std::size_t k = 0; k < targets.size(); ++k) {
             edit_tar& r = p->tar[k];

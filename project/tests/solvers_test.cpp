@@ -433,3 +433,67 @@ TEST_F(Solvers, TrackerApproximationOnCollinearPointsStaysAtZero)
     EXPECT_NE(log("resect.out").find("approx for ST        0.000000       0.000000       0.000000"),
               std::string::npos);
 }
+
+// A station of given position oriented from the points it sights, computed
+// against sightings made with the true angles: levelled (the turn alone,
+// from one point up), or with its tilts free (two points apart and more).
+TEST_F(Solvers, OrientationAtAGivenPositionFindsTheTrueAngles)
+{
+    const V3 s = {1.5, -2.0, 0.3};
+    const std::vector<V3> points = {{10, 0, 1}, {0, 12, -1}, {-8, -3, 2.5}, {6, 7, 0.5}};
+    struct Case {
+        const char* what;
+        bool level;
+        V3 rot;
+        int npoints;
+    };
+    const std::vector<Case> cases = {
+        {"levelled, one point", true, {0.0, 0.0, 1.1}, 1},
+        {"levelled, turned far round, four points", true, {0.0, 0.0, -2.9}, 4},
+        {"levelled with given small tilts", true, {0.001, -0.002, 3.0}, 2},
+        {"tracker, two points", false, {0.03, -0.02, 0.8}, 2},
+        {"tracker turned far round, four points", false, {0.2, 0.1, -2.9}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resect r(c.npoints);
+        ASSERT_NE(r.tar_obs, nullptr);
+        fillResect(r, c.level ? 2 : 1, s, c.rot, std::vector<V3>(points.begin(), points.begin() + c.npoints));
+        std::memcpy(r.x, s.data(), sizeof r.x);
+        r.hold_tilts = c.level;
+        r.rot[0] = c.level ? c.rot[0] : 0.7;   // a free tilt's value is not used
+        r.rot[1] = c.level ? c.rot[1] : -0.4;
+        ASSERT_EQ(r.runorient(), 0) << log("resect.out");
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(std::remainder(r.rot[k] - c.rot[k], 2 * M_PI), 0.0, 1e-9) << k;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(r.x[k], s[k]);
+    }
+}
+
+// Too little to orient by: nothing is computed, and the log says why.
+TEST_F(Solvers, OrientationRefusesWhatDoesNotFixTheAngles)
+{
+    const V3 s = {0, 0, 0};
+    struct Case {
+        const char* what;
+        bool level;
+        std::vector<V3> points;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"levelled, the only point above the station", true, {{0, 0, 5}}, "no point off its vertical"},
+        {"tracker, one point", false, {{10, 0, 1}}, "no two points apart"},
+        {"tracker, two points on one line of sight", false, {{10, 0, 1}, {20, 0, 2}}, "no two points apart"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            resect r(static_cast<int>(c.points.size()));
+            fillResect(r, c.level ? 2 : 1, s, {0, 0, 0.5}, c.points);
+            r.hold_tilts = c.level;
+            EXPECT_EQ(r.runorient(), 1);
+        }
+        EXPECT_NE(log("resect.out").find(c.why), std::string::npos) << log("resect.out");
+    }
+}

@@ -317,8 +317,9 @@ TEST_F(sorel_PartsOff, TheSmallNetworkSolvesWithItsPartsOff)
     }
 }
 
-// Every part on, the run's listing is the one this network always gave,
-// byte for byte: the same approximate values, iterations and results.
+// Every part on, the run's listing is pinned byte for byte: the stations'
+// orientations and the new point's start as the approximate values compute
+// them, the iterations and the results.
 TEST_F(sorel_PartsOff, EveryPartOnListsAsBefore)
 {
     const fs::path data = KALMOR_TEST_DATA;
@@ -332,10 +333,11 @@ TEST_F(sorel_PartsOff, EveryPartOnListsAsBefore)
     }
 }
 
-// A new point that no direction reaches cannot be placed: the listing says
-// which stations observe it and that approximate coordinates for it let the
-// run start, and they do.
-TEST_F(sorel_PartsOff, APointNoDirectionReachesIsNamedWithItsStations)
+// A new point whose directions are switched off: the approximate values
+// still place it by them (they read every sight, switched on or off), so
+// the run starts and ends as the run with every point given, two degrees of
+// freedom fewer.
+TEST_F(sorel_PartsOff, APointWhoseDirectionsAreOffStillStartsFromThem)
 {
     const Net& n = kNets[0];
     std::vector<Off> off;
@@ -344,19 +346,40 @@ TEST_F(sorel_PartsOff, APointNoDirectionReachesIsNamedWithItsStations)
         if (std::string(sights[i].second->name) == "M1")
             off.push_back({static_cast<int>(i), true});
     ASSERT_EQ(off.size(), 2u);
+    const int allOn = 3 * static_cast<int>(sights.size()) - 4 * 2 - 3;
+    ASSERT_EQ(run(networkFile(n, off, true)), 0) << listing();
+    EXPECT_EQ(dof(), allOn - 2);
+    const std::vector<double> given = coordinates();
+    ASSERT_EQ(run(networkFile(n, off, false)), 0) << listing();
+    EXPECT_EQ(dof(), allOn - 2);
+    const std::vector<double> computed = coordinates();
+    ASSERT_EQ(computed.size(), given.size());
+    for (std::size_t k = 0; k < given.size(); ++k)
+        EXPECT_NEAR(computed[k], given[k], 1e-6) << "point " << k / 3 << " axis " << k % 3;
+}
+
+// Stations whose directions to the control are all switched off cannot be
+// oriented: their directions place nothing, and where the run cannot start
+// the listing names the point and says what lets it start.
+TEST_F(sorel_PartsOff, StationsThatCannotBeOrientedPlaceNothing)
+{
+    const Net& n = kNets[0];
+    std::vector<Off> off;
+    const auto sights = sightsOf(n);
+    for (std::size_t i = 0; i < sights.size(); ++i)
+        if (std::string(sights[i].second->name) != "M1")
+            off.push_back({static_cast<int>(i), true});
     EXPECT_EQ(run(networkFile(n, off, false)), -3);
     EXPECT_TRUE(rec.saw("tarnstart failed with code -4"));
     sorel_stop();
     const std::string out = listing();
-    EXPECT_NE(out.find("In approx: no approximate position for M1\n"
-                       "In spread: not every point could be placed\n"
-                       "In approx: the observations place no approximate position for M1\n"
-                       "station S1 observes M1\n"
-                       "station S2 observes M1\n"
+    EXPECT_NE(out.find("station S1 observes K1 (given), K2 (given), K3 (given)\n"
+                       "station S2 observes K1 (given), K2 (given), K3 (given)\n"
+                       "station S2 is not placed by its own sights\n"
                        "approximate coordinates for M1 in the input file let the run start\n\n"),
               std::string::npos)
         << out;
+    // Each station is then oriented by its one direction that is on.
     ASSERT_EQ(run(networkFile(n, off, true)), 0) << listing();
-    const int allOn = 3 * static_cast<int>(sights.size()) - 4 * 2 - 3;
-    EXPECT_EQ(dof(), allOn - 2);
+    EXPECT_EQ(dof(), 3 * static_cast<int>(sights.size()) - static_cast<int>(off.size()) - 4 * 2 - 3);
 }

@@ -10,11 +10,14 @@
 #include "kalmor/filesizelimit.h"
 #include "kalmor/fileset.h"
 
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <fcntl.h>
 
 using namespace qotest;
 using namespace quillopt;
@@ -937,4 +940,148 @@ TEST_F(Files, OkRefusesAValueNoFixedLineCanHold)
             EXPECT_DOUBLE_EQ(back.fixed[0].x[1], -99999999.99999);
         }
     }
+}
+
+namespace {
+
+// The edit of the save tests: P1 held, the iterations changed.
+void holdP1(frmquilloptState& f)
+{
+    f.lists.Points[0].Flag = {true, true, true};
+    f.controls.txtIteration = "9";
+}
+
+// The boxes shown, a line each: title, then text.
+std::string boxes(const plat::ScriptedUi& ui)
+{
+    std::string said;
+    for (const auto& b : ui.shown)
+        said += b.title + "|" + b.text + "\n";
+    return said;
+}
+
+const char* const kNothingSaved =
+    "Error in Par File|Nothing was saved: D:\\JOBS\\NET.INP, D:\\JOBS\\NET.PAR are as before.  The changes stay "
+    "in the window.\n";
+
+} // namespace
+
+// A save that writes nothing (a write that fails, a wait on the folder the
+// user cancels) leaves both files as they were and the window open with
+// the user's changes: the error box names the file and why, the next one
+// says nothing was saved. Once the way is clear, OK saves them.
+TEST_F(Files, ASaveThatWritesNothingKeepsTheWindowAndItsChanges)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> answers;
+        std::function<void(const std::function<void()>&)> around;   // runs OK under the obstacle
+        const char* reason;                                         // the error box says this
+    } cases[] = {
+        {"a disk that takes no more than 100 bytes",
+         {"No", "OK"},
+         [](const std::function<void()>& ok) {
+             FileSizeLimit limit(100);
+             ok();
+         },
+         "Can not write D:\\JOBS\\NET.INP, D:\\JOBS\\NET.PAR: Disk full"},
+        {"another program holding the folder, its wait cancelled",
+         {"Cancel", "OK", "OK"},
+         [this](const std::function<void()>& ok) {
+             // Another open of the folder: its lock holds this process's too.
+             const int held = ::open(native("").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+             ASSERT_GE(held, 0);
+             ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+             ok();
+             ::close(held);
+         },
+         "The folder D:\\JOBS is being changed by another program: waiting for it was cancelled, nothing was "
+         "changed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("NET.INP", inputLines({"S1       1 2 3 0.00000 0.00000 0.00000"}));
+        write("NET.PAR", {"Itermax 3", "Valstop 0.001", "Dimension 3"});
+        const std::string inp = read("NET.INP"), par = read("NET.PAR");
+        frmquilloptState f;
+        f.Form_Load(Folder + "NET.INP");
+        ASSERT_TRUE(f.loaded);
+        holdP1(f);
+        const Lists edited = f.lists;
+        ui.shown.clear();
+        ui.script = {c.answers.begin(), c.answers.end()};
+        bool saved = true;
+        c.around([&] { saved = f.cmdOk_Click(); });
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(read("NET.INP"), inp);
+        EXPECT_EQ(read("NET.PAR"), par);
+        const std::string said = boxes(ui);
+        EXPECT_NE(said.find("Program Error|"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(said.substr(said.size() - std::string(kNothingSaved).size()), kNothingSaved) << said;
+        EXPECT_EQ(ui.count("msgbox", "Some values may not be accurate"), 0u);
+        EXPECT_TRUE(f.HasChanges());
+        EXPECT_EQ(f.lists, edited);
+        EXPECT_EQ(f.controls.txtIteration, "9");
+        for (const auto& e : fs::directory_iterator(native("")))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+
+        // The way clear, OK saves what the window kept.
+        ui.shown.clear();
+        EXPECT_TRUE(f.cmdOk_Click());
+        EXPECT_TRUE(ui.shown.empty()) << boxes(ui);
+        EXPECT_TRUE(readInput().Points[0].Flag == (Three{true, true, true}));
+        EXPECT_NE(read("NET.PAR"), par);
+    }
+}
+
+// In the team's folder with the sticky bit, a co-worker's input and
+// parameter file are his alone to replace: a member's OK is refused before
+// anything is written, naming the file and why, and his window stays open
+// with his changes.
+TEST_F(Files, ACoWorkersFilesInAStickyTeamFolderRefuseTheSaveAndKeepTheChanges)
+{
+    write("NET.INP", inputLines({"S1       1 2 3 0.00000 0.00000 0.00000"}));
+    write("NET.PAR", {"Itermax 3", "Valstop 0.001", "Dimension 3"});
+    const std::string inp = read("NET.INP"), par = read("NET.PAR");
+    // Every folder down to D:\JOBS open to the member; D:\JOBS the team's,
+    // sticky; both files the co-worker's, of the team and writable by it.
+    for (fs::path p = native("");; p = p.parent_path()) {
+        ASSERT_EQ(::chmod(p.c_str(), 0755), 0) << p;
+        if (p == box.root())
+            break;
+    }
+    ASSERT_EQ(::chmod(box.windows().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((box.windows() / "drives.ini").c_str(), 0644), 0);
+    ASSERT_EQ(::chown(native("").c_str(), 0, testsupport::kTeamGroup), 0);
+    ASSERT_EQ(::chmod(native("").c_str(), 03775), 0);
+    for (const char* name : {"NET.INP", "NET.PAR"}) {
+        ASSERT_EQ(::chown(native(name).c_str(), testsupport::kAnotherUser, testsupport::kTeamGroup), 0);
+        ASSERT_EQ(::chmod(native(name).c_str(), 0664), 0);
+    }
+    ui.script = {"OK", "OK"};
+    const testsupport::StepAnswer answer =
+        testsupport::runAsUser(testsupport::kSecondUser, testsupport::kTeamGroup, 002, [&](std::string& said) {
+            frmquilloptState f;
+            f.Form_Load(Folder + "NET.INP");
+            if (!f.loaded)
+                return 1;
+            holdP1(f);
+            const Lists edited = f.lists;
+            const bool saved = f.cmdOk_Click();
+            said = boxes(ui);
+            return saved ? 2 : !f.HasChanges() || f.lists != edited || f.controls.txtIteration != "9" ? 3 : 0;
+        });
+    EXPECT_EQ(answer.status, 0) << answer.said;
+    EXPECT_NE(answer.said.find("Program Error|"), std::string::npos) << answer.said;
+    EXPECT_NE(answer.said.find("file D:\\JOBS\\NET.INP: another user's file ("), std::string::npos) << answer.said;
+    EXPECT_NE(answer.said.find("which only its owner may replace in this folder: the change is not carried out"),
+              std::string::npos)
+        << answer.said;
+    EXPECT_NE(answer.said.find(kNothingSaved), std::string::npos) << answer.said;
+    EXPECT_EQ(read("NET.INP"), inp);
+    EXPECT_EQ(read("NET.PAR"), par);
+    struct stat st {};
+    ASSERT_EQ(::stat(native("NET.INP").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, testsupport::kAnotherUser);
 }

@@ -287,10 +287,10 @@ TEST_F(Unchanged, AChangedLineIsWrittenInTheFilesOwnLayoutWithItsWeights)
          [](Lists& l) { stationNamed(l, "77 4").Flag[kX] = false; },
          {"77 4     2600150.00000 1199870.00000   160.00000 0.10000 0.10000 0.10000",
           "77 4         0.00000     0.00000    60.00000 0.00000 0.00000 9.99999"},
-         // The free angle about axis 3 is written as the run starts it: the
-         // entry's 0.94248 rad, 60.00014 gon.
+         // The free angle about axis 3 keeps the line's own 60 gon, not the
+         // entry's 0.94248 rad (60.00014 gon) the run starts from.
          {"77 4     2600150.00000 1199870.00000   160.00000 0.10000 9.99999 0.10000",
-          "77 4         0.00000     0.00000    60.00014 0.00000 0.00000 9.99999"}},
+          "77 4         0.00000     0.00000    60.00000 0.00000 0.00000 9.99999"}},
         {"the simulator's weighted orientation, its roll fixed",
          [] { return bytes(kData / "unchanged/ZN12-W2.INP"); },
          [](Lists& l) { stationNamed(l, "4 4").Flag[kRoll] = true; },
@@ -387,6 +387,141 @@ TEST_F(Unchanged, AFixedLineItCouldNotWriteBackIsRefusedAtOpening)
             << ui.shown[0].text;
         EXPECT_FALSE(f.cmdOk_Click() && exists("NET.PAR"));
         EXPECT_EQ(read("NET.INP"), inp);
+        ui.shown.clear();
+    }
+}
+
+// Ticking a hold keeps the value the station's or point's fixed line gives,
+// as written: the simulator's orientation in gons, a builder's known
+// coordinates, never the entry's value the run starts a free one from (the
+// simulator's radians to five decimals, -139.99969 gon for -140). The file
+// after OK is the file with the line's mark changed by hand, and its run
+// (with the parameter file OK wrote) is the run of that file (without one).
+TEST_F(Unchanged, AHoldKeepsTheValueTheFilesLineGives)
+{
+    // This build's export of the simulator's ZN12-W2.SIM, and the same with
+    // station "9 9" freed about its three axes, as a user may leave it.
+    const std::string sim = bytes(kData / "holds/ZN12-W2.INP");
+    const std::string nineFree = "9 9         -1.30000     0.70000  -312.41235 9.99999 9.99999 9.99999";
+    const std::string simFreed =
+        replaced(sim, "9 9         -1.30000     0.70000  -312.41235 0.00000 0.00000 0.00000", nineFree);
+    // The builder's grid network, FP4 held in height alone by a line whose
+    // known position is not the entry's approximate one.
+    const std::string fp4 = "FP4      2611148.80000 1267648.90000 436.11790 9.99999 9.99999 0.00000";
+    const std::string builder = replaced(bytes(kData / "unchanged/GLEISH.INP"),
+                                         "FP4      2611148.77630 1267648.91740 436.11790 0.00000 0.00000 0.00000", fp4);
+    auto tick = [](const char* name, std::vector<int> columns) {
+        return [name, columns](Lists& l) {
+            for (DatumStationEntry& s : l.Stations)
+                if (s.Name == name)
+                    for (int k : columns)
+                        s.Flag[k] = true;
+            for (DatumPointEntry& p : l.Points)
+                if (p.Name == name)
+                    for (int k : columns)
+                        p.Flag[k] = true;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::string input;
+        std::function<void(Lists&)> change;
+        std::string line, byHand;   // the line, and as the user would edit it
+    };
+    const Case cases[] = {
+        {"the simulator's station 2 0, Fix Yaw", sim, tick("2 0", {kYaw}),
+         "2 0          0.00000     0.00000  -140.00000 9.99999 9.99999 9.99999",
+         "2 0          0.00000     0.00000  -140.00000 9.99999 9.99999 0.00000"},
+        {"the simulator's freed station 9 9, Fix Roll", simFreed, tick("9 9", {kRoll}), nineFree,
+         "9 9         -1.30000     0.70000  -312.41235 0.00000 9.99999 9.99999"},
+        {"the simulator's freed station 9 9, Fix Pitch", simFreed, tick("9 9", {kPitch}), nineFree,
+         "9 9         -1.30000     0.70000  -312.41235 9.99999 0.00000 9.99999"},
+        {"the simulator's freed station 9 9, Fix Yaw", simFreed, tick("9 9", {kYaw}), nineFree,
+         "9 9         -1.30000     0.70000  -312.41235 9.99999 9.99999 0.00000"},
+        {"the simulator's station 7 1, its coordinates Fixed", sim, tick("7 1", {kZ, kX, kY}),
+         "7 1      500240.00000 4300200.00000   680.00000 9.99999 9.99999 9.99999",
+         "7 1      500240.00000 4300200.00000   680.00000 0.00000 0.00000 0.00000"},
+        {"the simulator's point HAUS 9, Fix Z and X", sim, tick("HAUS 9", {kZ, kX}),
+         "HAUS 9   500310.00000 4300360.00000   705.40000 9.99999 9.99999 0.00000",
+         "HAUS 9   500310.00000 4300360.00000   705.40000 0.00000 0.00000 0.00000"},
+        // Written anew in the builder's columns, as every changed line is.
+        {"the builder's point FP4, Fix Z and X", builder, tick("FP4", {kZ, kX}), fp4,
+         "FP4     2611148.80000 1267648.90000 436.11790 0.00000 0.00000 0.00000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(native(""));
+        fs::create_directories(native(""));
+        const std::string byHand = replaced(c.input, c.line + "\r\n", c.byHand + "\r\n");
+        testsupport::writeBytes(native("HAND.INP"), byHand);
+        testsupport::writeBytes(native("NET.INP"), c.input);
+
+        frmquilloptState f;
+        f.Form_Load(Folder + "NET.INP");
+        ASSERT_TRUE(f.loaded);
+        ASSERT_FALSE(f.controls.optFree);
+        c.change(f.lists);
+        ASSERT_TRUE(f.cmdOk_Click());
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        EXPECT_EQ(read("NET.INP"), byHand);
+
+        const Results edited = adjust(native("NET.INP"), "NET.out");
+        const Results hand = adjust(native("HAND.INP"), "HAND.out");
+        ASSERT_TRUE(hand.ran);
+        EXPECT_TRUE(edited.ran);
+        EXPECT_EQ(edited.freedom, hand.freedom);
+        EXPECT_EQ(edited.s0, hand.s0);
+        EXPECT_EQ(edited.final, hand.final);
+        ui.shown.clear();
+    }
+}
+
+// A free value a line gives with more decimals than the line is written
+// with cannot be held as written: OK refuses, naming the file's line, the
+// point and the column, and writes nothing.
+TEST_F(Unchanged, AHoldOfAValueWithMoreDecimalsThanItsLineIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> fixed;
+        int column;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a point's Z",
+         {"P1         150.123456 -250.00000 11.00000 9.99999 0 0"},
+         kZ,
+         "The Z value of point P1 that line 31 of D:\\JOBS\\NET.INP gives has more decimals than its fixed line is "
+         "written with: held, it would move.  Give it five decimals there to hold it.  Nothing was saved."},
+        {"a station's yaw",
+         {"S1         100.00000   200.00000    10.50000 0.00000 0.00000 0.00000",
+          "S1           0.300001     0.20000     0.10000 9.99999 9.99999 9.99999"},
+         kYaw,
+         "The Yaw value of station S1 that line 32 of D:\\JOBS\\NET.INP gives has more decimals than its fixed line "
+         "is written with: held, it would move.  Give it five decimals there to hold it.  Nothing was saved."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = inputLines(c.fixed);
+        lines[9] = "S1            100.00000      200.00000       10.50000 0.10000 0.20000 0.30000";
+        write("NET.INP", lines);
+        fs::remove(native("NET.PAR"));
+        const std::string inp = read("NET.INP");
+        frmquilloptState f;
+        f.Form_Load(Folder + "NET.INP");
+        ASSERT_TRUE(f.loaded);
+        ASSERT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        if (c.column == kYaw)
+            f.lists.Stations[0].Flag[kYaw] = true;
+        else
+            f.lists.Points[0].Flag[c.column] = true;
+        ui.script = {"OK"};
+        EXPECT_FALSE(f.cmdOk_Click());
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, kValueBeyondTitle);
+        EXPECT_EQ(ui.shown[0].text, c.said);
+        EXPECT_EQ(read("NET.INP"), inp);
+        EXPECT_FALSE(exists("NET.PAR"));
         ui.shown.clear();
     }
 }

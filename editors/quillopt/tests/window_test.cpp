@@ -7,6 +7,7 @@
 #include "frmquillopt.h"
 #include "../../edtest/closeAnswering.h"
 #include "runinput.h"
+#include "kalmor/filesizelimit.h"
 #include "kalmor/format.h"
 #include "kalmor/locales.h"
 #include "CutTexts.h"
@@ -659,6 +660,34 @@ TEST_F(Window, OkStillWritesTheParameterFileWhenTheInputFileCannotBeRewritten)
     EXPECT_EQ(read("NET.INP"), crlf(changed));
     EXPECT_TRUE(fs::exists(native("NET.PAR")));
     EXPECT_FALSE(form->isVisible());
+}
+
+// OK that writes nothing (a disk that takes no more) keeps the window open
+// with the flag the user set; OK again, the disk free, saves it and closes.
+TEST_F(Window, OkThatWritesNothingKeepsTheWindowOpenWithItsChanges)
+{
+    write("NET.INP", network({"S1         100.00000   200.00000    10.50000 0.00000 0.00000 0.00000"}));
+    const std::string inp = read("NET.INP");
+    open();
+    dbl(points(), 1, 1);
+    ASSERT_EQ(column(points(), 1), (std::vector<bool>{true, false, false}));
+    ui.script = {"No", "OK"};
+    {
+        FileSizeLimit limit(100);
+        click("cmdOk");
+    }
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_EQ(ui.shown[1].text, "Nothing was saved: D:\\JOBS\\NET.INP, D:\\JOBS\\NET.PAR are as before.  The "
+                                "changes stay in the window.");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(column(points(), 1), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(read("NET.INP"), inp);
+    EXPECT_FALSE(fs::exists(native("NET.PAR")));
+    click("cmdOk");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_NE(read("NET.INP"), inp);
+    EXPECT_TRUE(fs::exists(native("NET.PAR")));
 }
 
 TEST_F(Window, TheTextBoxesSelectTheirWholeTextOnFocus)

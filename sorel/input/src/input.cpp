@@ -390,6 +390,7 @@ int input::get_edit()
             s.x[3 + k] = e.hasRotation ? e.rot[k] : 0.0;
             s.d[3 + k] = edit_free;
         }
+        s.irot = e.hasRotation ? 1 : 0;
         s.typ = distances[i] ? sta_distances : sta_angles;
         // A theodolite or total station reading zenith angles stands levelled;
         // a laser tracker, or a station given a tilt, does not. A levelled
@@ -444,6 +445,10 @@ int input::modif_edit()
         }
         if (v.known)
             (station ? p.sta[i].sel : p.tar[i - nsta].sel) = sel_known;
+        // A control line that holds or weights the third angle gives the
+        // station's orientation.
+        if (station && v.held[5] != MarkKind::Free)
+            p.sta[i].irot = 1;
     }
 
     // Points outside the datum of a free network; with control points the

@@ -167,6 +167,44 @@ TEST_F(input_Reader, FreeNetworkTakesPointsOutOfTheDatum)
     EXPECT_EQ(p.alldist[0].sel, 1);
 }
 
+// A station's orientation counts as given when its entry has angles or a
+// control line holds or weights its third angle; a position alone (the
+// point database's) leaves it to be computed.
+TEST_F(input_Reader, AStationsOrientationIsGivenByItsAnglesOrTheirThirdHeld)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<size_t, std::vector<std::string>>> edits;   // line replaced, its new lines
+        int s1;
+    };
+    const std::string position = "S1         100.00000   200.00000    10.50000 0.00000 0.00000 9.99999";
+    const std::vector<Case> cases = {
+        {"the third angle fixed", {}, 1},
+        {"the third angle weighted",
+         {{34, {"S1           1.50000     0.25000     0.12500 9.99999 0.00200 0.00100"}}},
+         1},
+        {"a tilt weighted, the third angle free",
+         {{34, {"S1           1.50000     0.25000     0.12500 9.99999 0.00200 9.99999"}}},
+         0},
+        {"a position alone", {{34, {}}}, 0},
+        {"angles in the entry",
+         {{9, {"S1            100.00000      200.00000       10.50000 0.0 0.0 1.5"}}, {34, {}}},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        // From the last line up, so the earlier lines keep their places.
+        for (auto e = c.edits.rbegin(); e != c.edits.rend(); ++e)
+            editInput(e->first, e->first + 1, e->second);
+        writePar("Dimension     3\r\n");
+        project p(&fb, inp.c_str());
+        load(p);
+        EXPECT_EQ(p.sta[0].irot, c.s1);
+        EXPECT_EQ(p.sta[1].irot, 0);   // no coordinates
+    }
+}
+
 TEST_F(input_Reader, MalformedFilesAreReportedThroughTheSinkAndStandardOutput)
 {
     struct Case {
