@@ -22,6 +22,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -51,19 +52,6 @@ private:
     plat::TextReader in_;
 };
 
-// The shared lenient reading, stopped as the editor always stopped: run-time
-// error 62 where the file ends too soon, 9 where a line has too many words
-// or an entry's first line is blank.
-template <class F>
-auto leniently(F read)
-{
-    try {
-        return read();
-    } catch (const runinput::LenientStop& stop) {
-        plat::raise(stop.why() == runinput::LenientStop::Why::FileEnds ? plat::ErrInputPastEnd : plat::ErrSubscript);
-    }
-}
-
 // The observation-line angles; a negative standard deviation is a part
 // switched off.
 template <class E>
@@ -71,10 +59,24 @@ void setAngles(E& e, const runinput::Observation& o)
 {
     e.HAngle = o.direction;
     e.ZAngle = o.zenith;
-    e.HWeight = o.sdirection;
-    e.ZWeight = o.szenith;
-    e.HOn = e.HWeight >= 0;
-    e.ZOn = e.ZWeight >= 0;
+    e.HWeight = std::fabs(o.sdirection);
+    e.ZWeight = std::fabs(o.szenith);
+    e.HOn = o.sdirection >= 0;
+    e.ZOn = o.szenith >= 0;
+}
+
+// The master record's angle weights; a negative one is a part never
+// observed (as the input builder writes a direction without its zenith
+// angle), which switched on would be an observation of 0 gons. A distance's
+// negative weight is never such a mark: it is the input's own (the run
+// leaves the distance out) and goes back as read.
+template <class E>
+void setMasterWeights(E& e, double h, double z)
+{
+    e.HWeight = std::fabs(h);
+    e.ZWeight = std::fabs(z);
+    e.HNever = h < 0;
+    e.ZNever = z < 0;
 }
 
 } // namespace
@@ -248,6 +250,8 @@ private:
         a.ZWeight = w.ZWeight;
         a.HOn = w.HOn;
         a.ZOn = w.ZOn;
+        a.HNever = w.HNever;
+        a.ZNever = w.ZNever;
         a.ObsOrder = w.ObsOrder;
         return a;
     }
@@ -398,7 +402,6 @@ void masterRecord(Kind kind, const std::vector<std::string>& t, int n, int line,
             s.Roll = plat::val(t[8]);
         }
         s.Order = at;
-        s.InMaster = true;
         break;
     }
     case Kind::Point: {
@@ -411,7 +414,6 @@ void masterRecord(Kind kind, const std::vector<std::string>& t, int n, int line,
             p.Kind = 3;
         }
         p.Order = at;
-        p.InMaster = true;
         break;
     }
     case Kind::Tracker:
@@ -420,13 +422,11 @@ void masterRecord(Kind kind, const std::vector<std::string>& t, int n, int line,
         e.Station = t[2];
         e.Target = t[3];
         e.HAngle = plat::val(t[4]);
-        e.HWeight = plat::val(t[5]);
         e.ZAngle = plat::val(t[6]);
-        e.ZWeight = plat::val(t[7]);
+        setMasterWeights(e, plat::val(t[5]), plat::val(t[7]));
         e.SDist = plat::val(t[8]);
         e.SWeight = plat::val(t[9]);
         e.DistOrder = e.ObsOrder = at;
-        e.InMaster = true;
         break;
     }
     case Kind::Distance: {
@@ -436,7 +436,6 @@ void masterRecord(Kind kind, const std::vector<std::string>& t, int n, int line,
         d.SDist = plat::val(t[4]);
         d.SWeight = plat::val(t[5]);
         d.DistOrder = at;
-        d.InMaster = true;
         break;
     }
     case Kind::Angles: {
@@ -446,10 +445,8 @@ void masterRecord(Kind kind, const std::vector<std::string>& t, int n, int line,
         // Both angles, then both weights, as the record is written.
         a.HAngle = plat::val(t[4]);
         a.ZAngle = plat::val(t[5]);
-        a.HWeight = plat::val(t[6]);
-        a.ZWeight = plat::val(t[7]);
+        setMasterWeights(a, plat::val(t[6]), plat::val(t[7]));
         a.ObsOrder = at;
-        a.InMaster = true;
         break;
     }
     case Kind::Height: {
@@ -459,11 +456,26 @@ void masterRecord(Kind kind, const std::vector<std::string>& t, int n, int line,
         h.HgtDiff = plat::val(t[4]);
         h.HgtWeight = plat::val(t[5]);
         h.Order = at;
-        h.InMaster = true;
         break;
     }
     }
 }
+
+// A master record's line without the blanks after it: the key by which an
+// "OUT" record names it.
+size_t lineKey(std::string_view line)
+{
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    return std::hash<std::string_view>()(line);
+}
+
+// Where a sight's or height difference's master record went in the lists.
+struct Recorded {
+    Kind kind;
+    size_t at;
+    size_t key;   // lineKey of its line
+};
 
 // Each master record into the editor's lists; one of a number of words
 // its kind does not take is left out, and said.
@@ -473,6 +485,7 @@ public:
         : path_(path), out_(out), problems_(problems)
     {
     }
+    const std::vector<Recorded>& recorded() const { return recorded_; }
     void record(Kind kind, const std::vector<std::string_view>& words, std::string_view text, int line) override
     {
         // The names by their columns, as the layout writes them (a name may
@@ -487,18 +500,138 @@ public:
             t_.emplace_back(v);
         const int n = static_cast<int>(t_.size()) - 1;
         const bool named = std::none_of(c.names.begin(), c.names.end(), [](const std::string& x) { return x.empty(); });
-        if (named && fits(kind, n))
+        if (named && fits(kind, n)) {
             masterRecord(kind, t_, n, line, out_);
-        else if (problems_)
+            if (const size_t at = listSize(kind); kind != Kind::Station && kind != Kind::Point)
+                recorded_.push_back({kind, at - 1, lineKey(text)});
+        } else if (problems_)
             problems_->push_back("File " + path_ + ", line " + std::to_string(line) + ": a " + t_[1] + " record with " +
                                  std::to_string(n) + " fields is left out.");
     }
 
 private:
+    size_t listSize(Kind kind) const
+    {
+        switch (kind) {
+        case Kind::Tracker: return out_.Trackers.size();
+        case Kind::Total: return out_.Totals.size();
+        case Kind::Distance: return out_.Distances.size();
+        case Kind::Angles: return out_.Angles.size();
+        case Kind::Height: return out_.Heights.size();
+        default: return 0;
+        }
+    }
     const std::string& path_;
     Lists& out_;
     std::vector<std::string>* problems_;
     std::vector<std::string> t_;
+    std::vector<Recorded> recorded_;
+};
+
+// The parts of each record the master keeps as left out ("OUT") as it
+// keeps them; every other record's parts stay off. A part never observed
+// stays off whatever the record says.
+// The same record: its names and values as read.
+template <class E>
+bool sameEntry(const E& a, const E& b)
+{
+    if constexpr (requires { a.Backsight; })
+        return a.Backsight == b.Backsight && a.Foresight == b.Foresight && a.HgtDiff == b.HgtDiff &&
+               a.HgtWeight == b.HgtWeight;
+    else {
+        bool same = a.Station == b.Station && a.Target == b.Target;
+        if constexpr (requires { a.SDist; })
+            same = same && a.SDist == b.SDist && a.SWeight == b.SWeight;
+        if constexpr (requires { a.HAngle; })
+            same = same && a.HAngle == b.HAngle && a.ZAngle == b.ZAngle && a.HWeight == b.HWeight &&
+                   a.ZWeight == b.ZWeight && a.HNever == b.HNever && a.ZNever == b.ZNever;
+        return same;
+    }
+}
+
+// Calls f with the entry a record went to.
+template <class F>
+void withRecorded(Lists& l, const Recorded& r, F f)
+{
+    switch (r.kind) {
+    case Kind::Tracker: f(l.Trackers[r.at]); break;
+    case Kind::Total: f(l.Totals[r.at]); break;
+    case Kind::Angles: f(l.Angles[r.at]); break;
+    case Kind::Distance: f(l.Distances[r.at]); break;
+    case Kind::Height: f(l.Heights[r.at]); break;
+    default: break;
+    }
+}
+
+// The parts of each record the master keeps as left out ("OUT") as it
+// keeps them; every other record's parts stay off. An "OUT" record's line
+// is read as a record of the master is, and gives its states to the one
+// record of the same names and values it was written for. A part never
+// observed stays off whatever the record says.
+void partsAsLeft(const std::string& path, const std::vector<inputlayout::master::LeftOut>& leftOut,
+                 const std::vector<Recorded>& recorded, Lists& l)
+{
+    if (leftOut.empty())
+        return;
+    Lists said;
+    MasterRecords reading(path, said, nullptr);
+    std::vector<const std::string*> statesOf;
+    std::unordered_multimap<size_t, size_t> byKey;   // line key -> reading.recorded() index
+    for (const auto& o : leftOut) {
+        const auto kind = inputlayout::master::kindOf(textrules::firstWord(o.record));
+        const size_t before = reading.recorded().size();
+        if (kind)
+            reading.record(*kind, {}, o.record, 0);
+        if (reading.recorded().size() == before)
+            continue;
+        byKey.emplace(reading.recorded().back().key, statesOf.size());
+        statesOf.push_back(&o.states);
+    }
+    for (const Recorded& r : recorded) {
+        const auto [from, to] = byKey.equal_range(r.key);
+        for (auto it = from; it != to; ++it) {
+            const Recorded& o = reading.recorded()[it->second];
+            const std::string& st = *statesOf[it->second];
+            bool same = false;
+            withRecorded(l, r, [&](auto& e) {
+                withRecorded(said, o, [&](const auto& x) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(e)>, std::decay_t<decltype(x)>>)
+                        same = o.kind == r.kind && sameEntry(e, x);
+                });
+            });
+            if (!same)
+                continue;
+            auto on = [&](size_t k) { return st[k] == '1'; };
+            withRecorded(l, r, [&](auto& e) {
+                if constexpr (requires { e.HOn; }) {
+                    const size_t parts = requires
+                    {
+                        e.SOn;
+                    }
+                    ? 3 : 2;
+                    if (st.size() != parts)
+                        return;
+                    e.HOn = on(0) && !e.HNever;
+                    e.ZOn = on(1) && !e.ZNever;
+                    if constexpr (requires { e.SOn; })
+                        e.SOn = on(2);
+                } else if (st.size() == 1) {
+                    if constexpr (requires { e.SOn; })
+                        e.SOn = on(0);
+                    else
+                        e.On = on(0);
+                }
+            });
+            byKey.erase(it);
+            break;
+        }
+    }
+}
+
+// Why a master file cannot be read; thrown by its line source where a line
+// holds bytes that are no text.
+struct Unreadable {
+    std::string why;
 };
 
 } // namespace
@@ -512,39 +645,69 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
         box("File " + path + " does not exist!", "File Not Found", plat::Icon::Critical);
         return false;
     }
-    // The "FIX" records, which the reading of records passes over, as the
-    // lines go by.
-    class WithFixed : public runinput::LineSource {
+    // The "FIX" and "OUT" records, which the reading of records passes
+    // over, as the lines go by; a line of bytes that are no text (a file of
+    // another kind under the master's name) stops the reading.
+    class WithKept : public runinput::LineSource {
     public:
-        WithFixed(const std::string& path, std::vector<std::string>* fixed) : in_(path), fixed_(fixed) {}
+        WithKept(const std::string& path, std::vector<std::string>* fixed) : in_(path), fixed_(fixed) {}
         bool next(std::string_view& line) override
         {
             if (!in_.next(line))
                 return false;
-            if (fixed_ && !ended_) {
-                if (auto f = inputlayout::master::fixedLineOf(line))
+            ++n_;
+            for (const char c : line)
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\f' && c != '\r' && c != '\x1a')
+                    throw Unreadable{"line " + std::to_string(n_) + " holds a byte that is no text (code " +
+                                     std::to_string(static_cast<unsigned char>(c)) + ")"};
+            if (ended_)
+                return true;
+            if (auto f = inputlayout::master::fixedLineOf(line)) {
+                if (fixed_)
                     fixed_->push_back(std::move(*f));
-                ended_ = textrules::sameNoCase(textrules::trimSpace(line), inputlayout::kEnd);
+            } else if (auto o = inputlayout::master::leftOutOf(line)) {
+                leftOut.push_back(std::move(*o));
             }
+            ended_ = textrules::sameNoCase(textrules::trimSpace(line), inputlayout::kEnd);
             return true;
         }
+        std::vector<inputlayout::master::LeftOut> leftOut;
 
     private:
         Lines in_;
         std::vector<std::string>* fixed_;
         bool ended_ = false;
+        int n_ = 0;
     };
     if (fixedLines)
         fixedLines->clear();
-    WithFixed in(path, fixedLines);
+    WithKept in(path, fixedLines);
     Lists out;
     // Room for as many whole observations as the file's lines of 86
     // characters can hold, so they are not moved as the lists grow.
-    const auto wholeLines = static_cast<size_t>(plat::fileSize(path)) / 88;
-    out.Trackers.reserve(wholeLines);
-    out.Totals.reserve(wholeLines);
+    const auto size = static_cast<size_t>(plat::fileSize(path));
+    out.Trackers.reserve(size / 88);
+    out.Totals.reserve(size / 88);
     MasterRecords records(path, out, problems);
-    const runinput::LenientHeader header = leniently([&] { return runinput::readLenientMaster(in, records); });
+    runinput::LenientHeader header;
+    std::string why;
+    try {
+        header = runinput::readLenientMaster(in, records);
+    } catch (const runinput::LenientStop& stop) {
+        why = size == 0 ? "it is empty (0 bytes)"
+              : stop.why() == runinput::LenientStop::Why::FileEnds
+                  ? "it ends at line " + std::to_string(stop.line()) + ", inside its header"
+                  : "line " + std::to_string(stop.line()) + " holds more than " + std::to_string(textrules::kMaxWords) +
+                        " words";
+    } catch (const Unreadable& u) {
+        why = u.why;
+    }
+    if (!why.empty()) {
+        box("The master copy " + path + " cannot be read: " + why + ".  Neither file is changed.", "Master File Error",
+            plat::Icon::Exclamation);
+        return false;
+    }
+    partsAsLeft(path, in.leftOut, records.recorded(), out);
     Project = header.project;
     Task = header.task;
     lists = std::move(out);
@@ -1028,25 +1191,46 @@ std::vector<std::string> MasterFileLines(const std::string& Project, const std::
     // The sights, each where its distance and its angles are: a record of
     // both parts after the distances and the angles that come before its
     // own in the file. The master keeps every part with its weight as
-    // observed.
+    // observed, a part never observed with its weight negated; a record the
+    // input leaves out as one of its ends is off also under "OUT", with the
+    // state of each part, so that the part comes back as it was left.
+    const Selection sel(l);
+    std::vector<std::string> leftOut;
+    auto state = [](bool on) { return on ? '1' : '0'; };
+    auto keepLine = [&](std::string line, bool endsOn, std::string states) {
+        if (!endsOn)
+            leftOut.push_back(il::master::leftOutRecord(states, line));
+        return line;
+    };
     struct Sight {
         double distance, angles;
         std::string line;
     };
     std::vector<Sight> both, distances, angles;
+    auto observed = [](const auto& e) {
+        return il::Observation{e.Station,
+                               e.Target,
+                               e.HAngle,
+                               e.ZAngle,
+                               e.HNever ? -e.HWeight : e.HWeight,
+                               e.ZNever ? -e.ZWeight : e.ZWeight};
+    };
     auto whole = [&](il::master::Kind kind, const auto& list) {
         for (const auto& e : list)
             both.push_back({e.DistOrder, e.ObsOrder,
-                            il::master::whole(kind, {e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight},
-                                              distance(e, false))});
+                            keepLine(il::master::whole(kind, observed(e), distance(e, false)),
+                                     sel.obs(e.Station, e.Target), {state(e.HOn), state(e.ZOn), state(e.SOn)})});
     };
     whole(il::master::Kind::Tracker, l.Trackers);
     whole(il::master::Kind::Total, l.Totals);
     for (const auto& e : l.Distances)
-        distances.push_back({e.DistOrder, 0, il::master::distance(distance(e, false))});
+        distances.push_back(
+            {e.DistOrder, 0,
+             keepLine(il::master::distance(distance(e, false)), sel.obs(e.Station, e.Target), {state(e.SOn)})});
     for (const auto& e : l.Angles)
         angles.push_back(
-            {0, e.ObsOrder, il::master::angles({e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight})});
+            {0, e.ObsOrder,
+             keepLine(il::master::angles(observed(e)), sel.obs(e.Station, e.Target), {state(e.HOn), state(e.ZOn)})});
     auto by = [](double Sight::*key) { return [key](const Sight& a, const Sight& b) { return a.*key < b.*key; }; };
     std::stable_sort(both.begin(), both.end(), by(&Sight::distance));
     std::stable_sort(distances.begin(), distances.end(), by(&Sight::distance));
@@ -1062,7 +1246,8 @@ std::vector<std::string> MasterFileLines(const std::string& Project, const std::
     for (; d < distances.size(); ++d)
         out.push_back(std::move(distances[d].line));
     for (const auto& h : l.Heights)
-        heights.add(h.Order, il::master::height({h.Backsight, h.Foresight, h.HgtDiff, h.HgtWeight}));
+        heights.add(h.Order, keepLine(il::master::height({h.Backsight, h.Foresight, h.HgtDiff, h.HgtWeight}),
+                                      sel.end(h.Backsight) && sel.end(h.Foresight), {state(h.On)}));
     for (std::string& line : heights.inOrder())
         out.push_back(std::move(line));
     for (; a < angles.size(); ++a)
@@ -1076,6 +1261,7 @@ std::vector<std::string> MasterFileLines(const std::string& Project, const std::
     for (const Kept::Fixed* f : fixed)
         for (const std::string& line : f->lines)
             out.push_back(il::master::fixedRecord(line));
+    out.insert(out.end(), std::make_move_iterator(leftOut.begin()), std::make_move_iterator(leftOut.end()));
     out.push_back(il::kEnd);
     return out;
 }
@@ -1163,12 +1349,8 @@ void AddMasterFixed(const std::vector<std::string>& masterFixed, const Lists& li
     // with a station or point the file leaves out.
     const Selection sel(lists);
     std::vector<std::string> named;
-    for (Kept::Fixed& f : kept.fixed) {
+    for (const Kept::Fixed& f : kept.fixed)
         named.push_back(f.entry.name);
-        for (const Kept::Fixed& h : held)
-            if (h.lines == f.lines)
-                f.inMaster = true;
-    }
     double before = 0;
     int after = 0;
     for (Kept::Fixed& h : held) {
@@ -1183,7 +1365,6 @@ void AddMasterFixed(const std::vector<std::string>& masterFixed, const Lists& li
                 return textrules::sameNoCase(n, h.entry.name);
             }))
             continue;
-        h.inMaster = true;
         h.order = before + ++after * 1e-6;
         kept.fixed.push_back(std::move(h));
     }
@@ -1191,83 +1372,60 @@ void AddMasterFixed(const std::vector<std::string>& masterFixed, const Lists& li
 
 namespace {
 
-// Whether a save of `l` leaves out a record or a fixed line the master
-// lacks.
-bool leavesOutUnheld(const Lists& l, const Kept& kept)
+// The lines of a file, to compare with what is to be written.
+std::vector<std::string> linesIn(const std::string& path)
 {
-    const Selection sel(l);
-    auto sights = [&](const auto& list) {
-        return std::any_of(list.begin(), list.end(), [&](const auto& e) {
-            bool whole = sel.obs(e.Station, e.Target);
-            if constexpr (requires { e.SOn; })
-                whole = whole && e.SOn;
-            if constexpr (requires { e.HOn; })
-                whole = whole && e.HOn && e.ZOn;
-            return !e.InMaster && !whole;
-        });
-    };
-    return std::any_of(l.Stations.begin(), l.Stations.end(),
-                       [](const auto& s) { return !s.InMaster && !s.Selected; }) ||
-           std::any_of(l.Points.begin(), l.Points.end(), [](const auto& p) { return !p.InMaster && !p.Selected; }) ||
-           sights(l.Trackers) || sights(l.Totals) || sights(l.Distances) || sights(l.Angles) ||
-           std::any_of(
-               l.Heights.begin(), l.Heights.end(),
-               [&](const auto& h) { return !h.InMaster && !(h.On && sel.end(h.Backsight) && sel.end(h.Foresight)); }) ||
-           std::any_of(kept.fixed.begin(), kept.fixed.end(),
-                       [&](const Kept::Fixed& f) { return !f.inMaster && !sel.fixedKept(f.entry.name); });
+    std::vector<std::string> out;
+    Lines in(path);
+    for (std::string_view l; in.next(l);)
+        out.emplace_back(l);
+    return out;
+}
+
+// The same master but for the date of its header.
+bool sameMaster(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && !(textrules::sameNoCase(textrules::firstWord(a[i]), "DATE") &&
+                              textrules::sameNoCase(textrules::firstWord(b[i]), "DATE")))
+            return false;
+    return true;
 }
 
 } // namespace
 
 bool KeepInMaster(const std::string& Folder, const std::string& MasterFileName, const std::string& Project,
-                  const std::string& Task, const std::string& date, Lists& lists, Kept& kept)
+                  const std::string& Task, const std::string& date, const Lists& lists, const Kept& kept)
 {
     const std::string path = Folder + MasterFileName;
-    if (!FileExists(path) || !leavesOutUnheld(lists, kept))
+    if (!FileExists(path))
         return true;
     // Written anew from every record the editor shows, with the fixed lines
-    // it keeps (the master's of a name the input fixes no more are not);
-    // lines of codes the editor does not read stay, before the END.
+    // it keeps (the master's of a name the input fixes no more are not) and
+    // the parts the save leaves out; lines of codes the editor does not read
+    // stay, before the END.
+    const std::vector<std::string> old = linesIn(path);
     std::vector<std::string> others;
-    {
-        Lines in(path);
-        bool body = false;
-        for (std::string_view l; in.next(l);) {
-            const std::string_view t = textrules::trimSpace(l);
-            if (textrules::sameNoCase(t, il::kEnd))
-                break;
-            const std::string_view word = textrules::firstWord(t);
-            if (!body) {
-                body = textrules::sameNoCase(word, "LISTING");
-                continue;
-            }
-            if (!t.empty() && !il::master::kindOf(word) && !il::master::fixedLineOf(l))
-                others.emplace_back(l);
+    bool body = false;
+    for (const std::string& l : old) {
+        const std::string_view t = textrules::trimSpace(l);
+        if (textrules::sameNoCase(t, il::kEnd))
+            break;
+        const std::string_view word = textrules::firstWord(t);
+        if (!body) {
+            body = textrules::sameNoCase(word, "LISTING");
+            continue;
         }
+        if (!t.empty() && !il::master::kindOf(word) && !il::master::fixedLineOf(l) && !il::master::leftOutOf(l))
+            others.push_back(l);
     }
     std::vector<std::string> lines = MasterFileLines(Project, Task, lists, date, kept);
     lines.insert(lines.end() - 1, others.begin(), others.end());
-    if (!writeFile("basquillobs-WriteMasterFile", path, lines))
-        return false;
-    MarkAllInMaster(lists, kept);
-    return true;
-}
-
-void MarkAllInMaster(Lists& lists, Kept& kept)
-{
-    auto held = [](auto& list) {
-        for (auto& e : list)
-            e.InMaster = true;
-    };
-    held(lists.Stations);
-    held(lists.Points);
-    held(lists.Trackers);
-    held(lists.Totals);
-    held(lists.Distances);
-    held(lists.Angles);
-    held(lists.Heights);
-    for (Kept::Fixed& f : kept.fixed)
-        f.inMaster = true;
+    if (sameMaster(lines, old))
+        return true;
+    return writeFile("basquillobs-WriteMasterFile", path, lines);
 }
 
 // ---- Names -------------------------------------------------------------

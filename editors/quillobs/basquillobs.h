@@ -38,11 +38,14 @@ std::vector<std::string> Unkept(const std::string& Project, const std::string& T
 bool KeepsEverything(const std::string& Folder, const std::string& FileName, const std::string& Project,
                      const std::string& Task, const Lists& lists, const Kept& kept);
 
-// The master file into the lists. False when it does not exist. Names are
-// read by their columns (a name may hold blanks). A record line with the
-// wrong number of fields is skipped; `problems` then gets a line naming the
-// file and the line. `fixedLines` gets the fixed lines of its "FIX"
-// records, as they stand.
+// The master file into the lists: stations and points off, each part of a
+// record as an "OUT" record keeps it, else off. False when it does not
+// exist, or after a box naming the file and why it cannot be read (empty,
+// ending inside its header, a line of more than 50 words or of bytes that
+// are no text). Names are read by their columns (a name may hold blanks). A
+// record line with the wrong number of fields is skipped; `problems` then
+// gets a line naming the file and the line. `fixedLines` gets the fixed
+// lines of its "FIX" records, as they stand.
 bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName, std::string& Project,
                     std::string& Task, Lists& lists, std::vector<std::string>* problems = nullptr,
                     std::vector<std::string>* fixedLines = nullptr);
@@ -58,8 +61,9 @@ std::string Today();
 std::vector<std::string> InputFileLines(const std::string& Project, const std::string& Task, const Lists& lists,
                                         const Kept& kept, const std::string& date);
 std::vector<std::string> VersionFileLines(const Lists& lists);
-// The master holds every record the editor shows and the opened file's
-// fixed lines ("FIX" records).
+// The master holds every record the editor shows, the opened file's
+// fixed lines ("FIX" records) and, under "OUT", the state of each part of
+// a record the input leaves out as an end of it is off.
 std::vector<std::string> MasterFileLines(const std::string& Project, const std::string& Task, const Lists& lists,
                                          const std::string& date, const Kept& kept = {});
 
@@ -80,24 +84,21 @@ bool WriteMasterFile(const std::string& Folder, const std::string& MasterFileNam
 
 // ---- What the master keeps ----------------------------------------------
 //
-// What a save leaves out is kept where the next opening finds it: a record
-// the master lacks (one the input alone held), and the fixed lines of a
-// station or point switched off, go into the master before a save writes
+// What a save leaves out is kept where the next opening finds it: the
+// master is written anew from what the save leaves, before the save writes
 // the input.
 
 // The master's fixed lines ("FIX" records, ReadMasterFile) of stations and
 // points the opened file leaves out, into `kept`, to come back with them;
 // a name the file holds keeps what the file says.
 void AddMasterFixed(const std::vector<std::string>& masterFixed, const Lists& lists, Kept& kept);
-// Every record and fixed line marked as held by the master just written.
-void MarkAllInMaster(Lists& lists, Kept& kept);
-// When a save of `lists` leaves out a record or a fixed line the master
-// lacks, the master written anew from every record the editor shows and
-// the fixed lines it keeps (lines of codes the editor does not read kept),
-// and everything marked as held. True when there was nothing to add or no
-// master; false after a failure.
+// The master, where there is one, written anew from every record the
+// editor shows, the fixed lines it keeps and the state of each part of a
+// record the save leaves out (lines of codes the editor does not read
+// kept); left as it is when that is what it holds. True when written or
+// nothing to write; false after a failure.
 bool KeepInMaster(const std::string& Folder, const std::string& MasterFileName, const std::string& Project,
-                  const std::string& Task, const std::string& date, Lists& lists, Kept& kept);
+                  const std::string& Task, const std::string& date, const Lists& lists, const Kept& kept);
 
 // ---- Names -------------------------------------------------------------
 

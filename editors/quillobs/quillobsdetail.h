@@ -38,13 +38,6 @@ std::unordered_map<std::string, size_t> positions(const L& list, F name, bool la
     return at;
 }
 
-// An angle the master file marks as never observed (its standard deviation
-// negated, as the input builder writes a direction without its zenith
-// angle). Switching it on would make it an observation of 0 gons. A
-// distance's negative standard deviation is never such a mark: it is the
-// input's own (the run leaves the distance out) and goes back as read.
-inline bool neverObserved(double weight) { return weight < 0; }
-
 // The first entry of each station-target pair of a list, found by hashing
 // the two names where they are: half a million sights are matched without a
 // key string or a map node per sight. `KeyOf(i)` gives entry i's two names.

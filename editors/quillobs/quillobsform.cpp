@@ -91,7 +91,6 @@ bool frmquillobsState::loadWithMaster()
             text += (text.empty() ? "" : "\r\n") + p;
         box(text, "Master File Error", plat::Icon::Exclamation);
     }
-    ClearSelections(lists);
     Lists input;
     std::string p, t;
     if (!ReadInputFile(Folder, FileName, p, t, input, &kept)) {
@@ -120,16 +119,10 @@ bool frmquillobsState::loadWithMaster()
         Task = t;
         if (!KeepsEverything(Folder, FileName, Project, Task, lists, kept))
             return false;
-        return WriteMasterFile(Folder, MasterFileName, Project, Task, lists, Today(), kept) && held();
+        return WriteMasterFile(Folder, MasterFileName, Project, Task, lists, Today(), kept);
     }
     AddMasterFixed(masterFixed, lists, kept);
     return KeepsEverything(Folder, FileName, Project, Task, lists, kept);
-}
-
-bool frmquillobsState::held()
-{
-    MarkAllInMaster(lists, kept);
-    return true;
 }
 
 bool frmquillobsState::loadWithoutMaster()
@@ -150,8 +143,8 @@ bool frmquillobsState::loadWithoutMaster()
     // A file the editor could not write back whole gets no master either.
     if (!KeepsEverything(Folder, FileName, Project, Task, lists, kept))
         return false;
-    if (create && WriteMasterFile(Folder, MasterFileName, Project, Task, lists, Today(), kept))
-        held();
+    if (create)
+        WriteMasterFile(Folder, MasterFileName, Project, Task, lists, Today(), kept);
     return true;
 }
 
@@ -297,9 +290,9 @@ void frmquillobsState::dblClickObservations(GridKind grid, int r, int c, bool se
 
 bool frmquillobsState::save(const std::string& target)
 {
-    // What this save leaves out and the master lacks goes into the master
-    // once the lines are known good, before the input is written, so that
-    // the next opening finds it.
+    // The master is written from what this save leaves once the lines are
+    // known good, before the input is written, so that the next opening
+    // finds each part as the user left it.
     const std::string date = SaveDate.empty() ? Today() : SaveDate;
     if (!WriteInputFile(Folder, target, Project, Task, lists, kept, date,
                         [&] { return KeepInMaster(Folder, MasterFileName, Project, Task, date, lists, kept); }))

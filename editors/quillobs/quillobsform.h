@@ -54,8 +54,6 @@ private:
     // Form_Load's two ways in: through the master file, or the input alone.
     bool loadWithMaster();
     bool loadWithoutMaster();
-    // Every record and fixed line marked as held by the master just written.
-    bool held();
     // DblClick's grids.
     void dblClickStations(int r, int c, bool several);
     void dblClickPoints(int r, int c, bool several);

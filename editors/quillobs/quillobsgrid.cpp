@@ -51,10 +51,10 @@ GridCell whole(const E& e, int col)
     case 2: return name(e.Target);
     case 3: return picture(shown(e, e.HOn));
     case 4: return number(e.HAngle, 9);
-    case 5: return number(e.HWeight, 7);
+    case 5: return number(e.HNever ? -e.HWeight : e.HWeight, 7);
     case 6: return picture(shown(e, e.ZOn));
     case 7: return number(e.ZAngle, 9);
-    case 8: return number(e.ZWeight, 7);
+    case 8: return number(e.ZNever ? -e.ZWeight : e.ZWeight, 7);
     case 9: return picture(shown(e, e.SOn));
     case 10: return number(e.SDist, 11);
     case 11: return number(e.SWeight, 7);
@@ -162,10 +162,10 @@ GridCell CellAt(const Lists& l, GridKind kind, int row, int col)
         case 2: return name(e.Target);
         case 3: return picture(shown(e, e.HOn));
         case 4: return number(e.HAngle, 9);
-        case 5: return number(e.HWeight, 7);
+        case 5: return number(e.HNever ? -e.HWeight : e.HWeight, 7);
         case 6: return picture(shown(e, e.ZOn));
         case 7: return number(e.ZAngle, 9);
-        case 8: return number(e.ZWeight, 7);
+        case 8: return number(e.ZNever ? -e.ZWeight : e.ZWeight, 7);
         default: return {};
         }
     }

@@ -17,7 +17,6 @@ struct StationEntry {
     bool Selected = false;
     bool HasCoordinates = false;
     double Order = 0;   // where the save writes it (below)
-    bool InMaster = false;
 };
 
 struct PointEntry {
@@ -27,18 +26,24 @@ struct PointEntry {
     int Kind = 0;   // 0 name only, 3 with coordinates
     bool Selected = false;
     double Order = 0;
-    bool InMaster = false;
 };
 
+// A part of an observation is on (HOn, ZOn, SOn, On), off, or for an
+// angle never observed (HNever, ZNever: never on). The angles' weights are
+// held as their sizes: the sign a file gives a part (switched off in the
+// input, never observed in the master) is read and written only by the
+// readers and the writers. A distance's or height difference's weight is
+// the file's own, sign and all (a negative one the run leaves out).
+//
 // A laser-tracker or total-station observation: both angles and a distance.
 struct TotalEntry {
     std::string Station, Target;
     double HAngle = 0, ZAngle = 0, SDist = 0;
     double HWeight = 0, ZWeight = 0, SWeight = 0;
     bool HOn = false, ZOn = false, SOn = false;
+    bool HNever = false, ZNever = false;
     bool StationOn = false, TargetOn = false;
     double DistOrder = 0, ObsOrder = 0;
-    bool InMaster = false;
 };
 struct TrackerEntry : TotalEntry {};
 
@@ -46,9 +51,9 @@ struct AngleEntry {
     std::string Station, Target;
     double HAngle = 0, ZAngle = 0, HWeight = 0, ZWeight = 0;
     bool HOn = false, ZOn = false;
+    bool HNever = false, ZNever = false;
     bool StationOn = false, TargetOn = false;
     double ObsOrder = 0;
-    bool InMaster = false;
 };
 
 struct DistanceEntry {
@@ -57,7 +62,6 @@ struct DistanceEntry {
     bool SOn = false;
     bool StationOn = false, TargetOn = false;
     double DistOrder = 0;
-    bool InMaster = false;
 };
 
 struct HeightEntry {
@@ -66,7 +70,6 @@ struct HeightEntry {
     bool On = false;
     bool BacksightOn = false, ForesightOn = false;
     double Order = 0;
-    bool InMaster = false;
 };
 
 // `Order` (`DistOrder` for the line in "Distances", `ObsOrder` for the one
@@ -74,8 +77,6 @@ struct HeightEntry {
 // its section, so that a save keeps the file's order; the line it was read
 // from, and for a record only the master holds a place after the record
 // before it in the master. Records of equal order keep the lists' order.
-// `InMaster`: the master file holds the record, so that what a save leaves
-// out is found again at the next opening.
 //
 // The seven lists; record i of a list is row i + 1 of its grid.
 struct Lists {
@@ -101,9 +102,6 @@ struct Kept {
         runinput::FixedEntry entry;
         std::vector<std::string> lines;
         double order = 0;
-        // Held by the master (its "FIX" records): a line of a station or
-        // point switched off comes back with it at the next opening.
-        bool inMaster = false;
     };
     std::vector<Fixed> fixed;
     // The file's records as the run read them.

@@ -13,7 +13,6 @@ namespace quillobs {
 
 using detail::box;
 using detail::kYes;
-using detail::neverObserved;
 
 namespace {
 
@@ -28,24 +27,6 @@ Painter& NoPainter()
 {
     static NullPainter none;
     return none;
-}
-
-void ClearSelections(Lists& l)
-{
-    for (auto& s : l.Stations)
-        s.Selected = false;
-    for (auto& p : l.Points)
-        p.Selected = false;
-    for (auto& e : l.Trackers)
-        e.HOn = e.ZOn = e.SOn = false;
-    for (auto& e : l.Totals)
-        e.HOn = e.ZOn = e.SOn = false;
-    for (auto& e : l.Angles)
-        e.HOn = e.ZOn = false;
-    for (auto& e : l.Distances)
-        e.SOn = false;
-    for (auto& e : l.Heights)
-        e.On = false;
 }
 
 namespace {
@@ -117,21 +98,149 @@ void placeMasterOnly(std::vector<std::tuple<double, bool, double*>> records)
 
 } // namespace
 
-bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::string>* conflicts)
-{
-    Lists extra;
-    std::vector<std::string> odd;
-    auto sameStation = [](const StationEntry& m, const StationEntry& r) {
-        return m.HasCoordinates == r.HasCoordinates && sameValue(m.Z, r.Z) && sameValue(m.X, r.X) &&
-               sameValue(m.Y, r.Y) && sameValue(m.Yaw, r.Yaw) && sameValue(m.Pitch, r.Pitch) &&
-               sameValue(m.Roll, r.Roll);
-    };
-    auto samePoint = [](const PointEntry& m, const PointEntry& r) {
-        return m.Kind == r.Kind && sameValue(m.Z, r.Z) && sameValue(m.X, r.X) && sameValue(m.Y, r.Y);
-    };
+namespace {
+
+// The matching of an input file's records to its master's, job by job:
+// stations and points by name, the observations' parts and the height
+// differences by pair, the input's records the master lacks put after the
+// master's, and the parts the input lacks. `odd` names each record the
+// input holds with other values than the master.
+class Matching {
+public:
+    Matching(Lists& master, const Lists& input) : master_(master), in_(input) {}
+
     // Stations and points: a master record of an input record's name and
     // values is switched on, and placed where the input has it.
-    auto namedEntries = [&](auto& masterList, const auto& inputList, auto& extraList, const char* what, auto same) {
+    void stationsAndPoints()
+    {
+        auto sameStation = [](const StationEntry& m, const StationEntry& r) {
+            return m.HasCoordinates == r.HasCoordinates && sameValue(m.Z, r.Z) && sameValue(m.X, r.X) &&
+                   sameValue(m.Y, r.Y) && sameValue(m.Yaw, r.Yaw) && sameValue(m.Pitch, r.Pitch) &&
+                   sameValue(m.Roll, r.Roll);
+        };
+        auto samePoint = [](const PointEntry& m, const PointEntry& r) {
+            return m.Kind == r.Kind && sameValue(m.Z, r.Z) && sameValue(m.X, r.X) && sameValue(m.Y, r.Y);
+        };
+        named(master_.Stations, in_.Stations, extra_.Stations, "station", sameStation);
+        named(master_.Points, in_.Points, extra_.Points, "point", samePoint);
+    }
+
+    // The parts of the input's observations by their pair: each master
+    // part takes one of its own values, whatever the record that holds it
+    // (a builder master's distance and angles beside the input's
+    // total-station line), so that nothing is shown twice. An input record
+    // no master record took whole is kept after the master's.
+    void sights()
+    {
+        index(GridKind::Tracker, in_.Trackers);
+        index(GridKind::Total, in_.Totals);
+        index(GridKind::Distance, in_.Distances);
+        index(GridKind::Angle, in_.Angles);
+        heldTrackers_.assign(master_.Trackers.size(), 0);
+        heldTotals_.assign(master_.Totals.size(), 0);
+        heldDistances_.assign(master_.Distances.size(), 0);
+        heldAngles_.assign(master_.Angles.size(), 0);
+        matchParts(master_.Trackers, heldTrackers_);
+        matchParts(master_.Totals, heldTotals_);
+        matchParts(master_.Distances, heldDistances_);
+        matchParts(master_.Angles, heldAngles_);
+        untaken(in_.Trackers, extra_.Trackers);
+        untaken(in_.Totals, extra_.Totals);
+        untaken(in_.Distances, extra_.Distances);
+        untaken(in_.Angles, extra_.Angles);
+        placeMasterOnly(std::move(distancePlaces_));
+        placeMasterOnly(std::move(anglePlaces_));
+    }
+
+    void heights()
+    {
+        std::unordered_map<std::string, std::vector<size_t>> byPair;
+        for (size_t i = 0; i < master_.Heights.size(); ++i)
+            byPair[pairKey(master_.Heights[i].Backsight, master_.Heights[i].Foresight)].push_back(i);
+        std::vector<bool> matched(master_.Heights.size(), false);
+        std::vector<double> line(master_.Heights.size());
+        for (size_t i = 0; i < master_.Heights.size(); ++i)
+            line[i] = master_.Heights[i].Order;
+        for (const auto& h : in_.Heights) {
+            bool found = false, named = false;
+            for (size_t i : byPair[pairKey(h.Backsight, h.Foresight)]) {
+                if (matched[i])
+                    continue;
+                named = true;
+                HeightEntry& m = master_.Heights[i];
+                if (!sameValue(m.HgtDiff, h.HgtDiff) || !sameSigma(m.HgtWeight, h.HgtWeight))
+                    continue;
+                m = h;
+                matched[i] = found = true;
+                break;
+            }
+            if (!found) {
+                extra_.Heights.push_back(h);
+                if (named)
+                    odd.push_back("height difference " + h.Backsight + " - " + h.Foresight);
+            }
+        }
+        std::vector<std::tuple<double, bool, double*>> places;
+        for (size_t i = 0; i < master_.Heights.size(); ++i)
+            places.emplace_back(line[i], matched[i], &master_.Heights[i].Order);
+        placeMasterOnly(std::move(places));
+        heightsHeld_ = std::move(matched);
+    }
+
+    // The records the master lacks, after the master's.
+    void appendExtra()
+    {
+        auto append = [](auto& to, auto& from) {
+            to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+        };
+        append(master_.Stations, extra_.Stations);
+        append(master_.Points, extra_.Points);
+        append(master_.Trackers, extra_.Trackers);
+        append(master_.Totals, extra_.Totals);
+        append(master_.Angles, extra_.Angles);
+        append(master_.Distances, extra_.Distances);
+        append(master_.Heights, extra_.Heights);
+    }
+
+    // A part the input lacks with both ends of its record on is off: the
+    // input is what the run reads. One whose record the input lacks as an
+    // end is off keeps the state the master gives it (ReadMasterFile), to
+    // come back as it was left when that end is switched on.
+    void lackedParts()
+    {
+        const ListIndex ends(master_);
+        auto lacked = [&](auto& list, const std::vector<unsigned char>& held) {
+            for (size_t i = 0; i < held.size(); ++i) {
+                auto& m = list[i];
+                if (!ends.on(ends.stationEnd(m.Station)) || !ends.on(ends.targetEnd(m.Target)))
+                    continue;
+                if constexpr (requires { m.SOn; })
+                    if (!(held[i] & kHeldDistance))
+                        m.SOn = false;
+                if constexpr (requires { m.HOn; })
+                    if (!(held[i] & kHeldAngles))
+                        m.HOn = m.ZOn = false;
+            }
+        };
+        lacked(master_.Trackers, heldTrackers_);
+        lacked(master_.Totals, heldTotals_);
+        lacked(master_.Distances, heldDistances_);
+        lacked(master_.Angles, heldAngles_);
+        for (size_t i = 0; i < heightsHeld_.size(); ++i) {
+            HeightEntry& h = master_.Heights[i];
+            if (!heightsHeld_[i] && ends.on(ends.targetEnd(h.Backsight)) && ends.on(ends.targetEnd(h.Foresight)))
+                h.On = false;
+        }
+    }
+
+    std::vector<std::string> odd;
+
+private:
+    static constexpr unsigned char kHeldDistance = 1, kHeldAngles = 2;
+
+    template <class L, class Same>
+    void named(L& masterList, const L& inputList, L& extraList, const char* what, Same same)
+    {
         std::unordered_map<std::string, std::vector<size_t>> byName;
         for (size_t i = 0; i < masterList.size(); ++i)
             byName[masterList[i].Name].push_back(i);
@@ -148,7 +257,6 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
                 if (!same(masterList[i], r))
                     continue;
                 masterList[i] = r;
-                masterList[i].InMaster = true;
                 matched[i] = found = true;
                 break;
             }
@@ -162,49 +270,35 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
         for (size_t i = 0; i < masterList.size(); ++i)
             places.emplace_back(line[i], matched[i], &masterList[i].Order);
         placeMasterOnly(std::move(places));
-    };
-    namedEntries(master.Stations, input.Stations, extra.Stations, "station", sameStation);
-    namedEntries(master.Points, input.Points, extra.Points, "point", samePoint);
+    }
 
-    // The parts of the input's observations by their pair: each master
-    // part takes one of its own values, whatever the record that holds it
-    // (a builder master's distance and angles beside the input's
-    // total-station line), so that nothing is shown twice.
-    Lists in = input;
-    std::unordered_map<std::string, std::vector<Part>> distances, angles;
-    auto index = [&](GridKind grid, const auto& list) {
+    template <class L>
+    void index(GridKind grid, const L& list)
+    {
         for (size_t i = 0; i < list.size(); ++i) {
             const auto& e = list[i];
             if constexpr (requires { e.SOn; })
-                distances[pairKey(e.Station, e.Target)].push_back({grid, i});
+                distances_[pairKey(e.Station, e.Target)].push_back({grid, i});
             if constexpr (requires { e.HOn; })
-                angles[pairKey(e.Station, e.Target)].push_back({grid, i});
+                angles_[pairKey(e.Station, e.Target)].push_back({grid, i});
         }
-    };
-    index(GridKind::Tracker, in.Trackers);
-    index(GridKind::Total, in.Totals);
-    index(GridKind::Distance, in.Distances);
-    index(GridKind::Angle, in.Angles);
-    // Which parts of each input entry a master record took.
-    std::unordered_map<const void*, std::pair<bool, bool>> took;
+    }
 
-    std::vector<std::tuple<double, bool, double*>> distancePlaces, anglePlaces;
-    // The pairs of master parts no input part took.
-    std::unordered_set<std::string> leftDistance, leftAngles;
-    // Which master records an input part matched.
-    std::vector<bool> heldTrackers(master.Trackers.size()), heldTotals(master.Totals.size()),
-        heldDistances(master.Distances.size()), heldAngles(master.Angles.size());
-    auto matchParts = [&](auto& list, std::vector<bool>& held) {
+    // Each part of each master record of `list` takes the first input part
+    // of its pair and values no other took.
+    template <class L>
+    void matchParts(L& list, std::vector<unsigned char>& held)
+    {
         for (size_t i = 0; i < list.size(); ++i) {
             auto& m = list[i];
             const std::string key = pairKey(m.Station, m.Target);
             if constexpr (requires { m.SOn; }) {
                 bool matched = false;
                 const double line = m.DistOrder;
-                for (Part& p : distances[key]) {
+                for (Part& p : distances_[key]) {
                     if (p.taken)
                         continue;
-                    const bool same = withEntry(in, p.grid, p.at, [&](auto& e) {
+                    const bool same = withEntry(in_, p.grid, p.at, [&](auto& e) {
                         if constexpr (requires { e.SOn; }) {
                             if (!sameValue(e.SDist, m.SDist) || !sameSigma(e.SWeight, m.SWeight))
                                 return false;
@@ -212,7 +306,7 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
                             m.SWeight = e.SWeight;
                             m.SOn = e.SOn;
                             m.DistOrder = e.DistOrder;
-                            took[&e].first = true;
+                            took_[&e].first = true;
                             return true;
                         }
                         return false;
@@ -222,32 +316,34 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
                         break;
                     }
                 }
-                held[i] = held[i] || matched;
-                distancePlaces.emplace_back(line, matched, &m.DistOrder);
+                held[i] |= matched ? kHeldDistance : 0;
+                distancePlaces_.emplace_back(line, matched, &m.DistOrder);
                 if (!matched)
-                    leftDistance.insert(key);
+                    leftDistance_.insert(key);
             }
             if constexpr (requires { m.HOn; }) {
                 bool matched = false;
                 const double line = m.ObsOrder;
-                for (Part& p : angles[key]) {
+                for (Part& p : angles_[key]) {
                     if (p.taken)
                         continue;
-                    const bool same = withEntry(in, p.grid, p.at, [&](auto& e) {
+                    const bool same = withEntry(in_, p.grid, p.at, [&](auto& e) {
                         if constexpr (requires { e.HOn; }) {
                             if (!sameValue(e.HAngle, m.HAngle) || !sameValue(e.ZAngle, m.ZAngle) ||
                                 !sameSigma(e.HWeight, m.HWeight) || !sameSigma(e.ZWeight, m.ZWeight))
                                 return false;
                             m.HAngle = e.HAngle;
                             m.ZAngle = e.ZAngle;
-                            // An input's negative sigma is a part switched
-                            // off; the master's, a part never observed.
-                            m.HWeight = detail::neverObserved(m.HWeight) ? -std::fabs(e.HWeight) : std::fabs(e.HWeight);
-                            m.ZWeight = detail::neverObserved(m.ZWeight) ? -std::fabs(e.ZWeight) : std::fabs(e.ZWeight);
+                            m.HWeight = e.HWeight;
+                            m.ZWeight = e.ZWeight;
+                            // A part the input holds on was observed,
+                            // whatever the master says.
+                            m.HNever = m.HNever && !e.HOn;
+                            m.ZNever = m.ZNever && !e.ZOn;
                             m.HOn = e.HOn;
                             m.ZOn = e.ZOn;
                             m.ObsOrder = e.ObsOrder;
-                            took[&e].second = true;
+                            took_[&e].second = true;
                             return true;
                         }
                         return false;
@@ -257,27 +353,22 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
                         break;
                     }
                 }
-                held[i] = held[i] || matched;
-                anglePlaces.emplace_back(line, matched, &m.ObsOrder);
+                held[i] |= matched ? kHeldAngles : 0;
+                anglePlaces_.emplace_back(line, matched, &m.ObsOrder);
                 if (!matched)
-                    leftAngles.insert(key);
+                    leftAngles_.insert(key);
             }
         }
-    };
-    matchParts(master.Trackers, heldTrackers);
-    matchParts(master.Totals, heldTotals);
-    matchParts(master.Distances, heldDistances);
-    matchParts(master.Angles, heldAngles);
+    }
 
-    // A master record whose pair the input holds with other values.
-    auto unmatchedMaster = [&](const std::string& key, bool distance) {
-        return (distance ? leftDistance : leftAngles).count(key) != 0;
-    };
     // An input record no master record took whole is kept; the parts a
-    // master record took stay with it, off for good in the kept one.
-    auto untaken = [&](const auto& inputList, auto& extraList) {
+    // master record took stay with it, off for good in the kept one. One
+    // whose pair the master holds with other values is odd.
+    template <class L>
+    void untaken(const L& inputList, L& extraList)
+    {
         for (const auto& e : inputList) {
-            const auto t = took.count(&e) ? took[&e] : std::pair<bool, bool>{false, false};
+            const auto t = took_.count(&e) ? took_[&e] : std::pair<bool, bool>{false, false};
             bool hasD = false, hasA = false;
             if constexpr (requires { e.SOn; })
                 hasD = true;
@@ -286,113 +377,54 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
             if ((!hasD || t.first) && (!hasA || t.second))
                 continue;
             auto copy = e;
-            copy.InMaster = false;
             const std::string key = pairKey(e.Station, e.Target);
             if constexpr (requires { copy.SOn; }) {
                 if (t.first) {
                     copy.SOn = false;
                     copy.SWeight = -std::fabs(copy.SWeight);
-                } else if (unmatchedMaster(key, true)) {
+                } else if (leftDistance_.count(key)) {
                     odd.push_back("distance " + e.Station + " - " + e.Target);
                 }
             }
             if constexpr (requires { copy.HOn; }) {
                 if (t.second) {
                     copy.HOn = copy.ZOn = false;
-                    copy.HWeight = -std::fabs(copy.HWeight);
-                    copy.ZWeight = -std::fabs(copy.ZWeight);
-                } else if (unmatchedMaster(key, false)) {
+                    copy.HNever = copy.ZNever = true;
+                } else if (leftAngles_.count(key)) {
                     odd.push_back("observation " + e.Station + " - " + e.Target);
                 }
             }
             extraList.push_back(std::move(copy));
         }
-    };
-    untaken(in.Trackers, extra.Trackers);
-    untaken(in.Totals, extra.Totals);
-    untaken(in.Distances, extra.Distances);
-    untaken(in.Angles, extra.Angles);
-    placeMasterOnly(std::move(distancePlaces));
-    placeMasterOnly(std::move(anglePlaces));
-
-    std::vector<bool> heightsHeld;
-    {
-        std::unordered_map<std::string, std::vector<size_t>> byPair;
-        for (size_t i = 0; i < master.Heights.size(); ++i)
-            byPair[pairKey(master.Heights[i].Backsight, master.Heights[i].Foresight)].push_back(i);
-        std::vector<bool> matched(master.Heights.size(), false);
-        std::vector<double> line(master.Heights.size());
-        for (size_t i = 0; i < master.Heights.size(); ++i)
-            line[i] = master.Heights[i].Order;
-        for (const auto& h : input.Heights) {
-            bool found = false, named = false;
-            for (size_t i : byPair[pairKey(h.Backsight, h.Foresight)]) {
-                if (matched[i])
-                    continue;
-                named = true;
-                HeightEntry& m = master.Heights[i];
-                if (!sameValue(m.HgtDiff, h.HgtDiff) || !sameSigma(m.HgtWeight, h.HgtWeight))
-                    continue;
-                m = h;
-                m.InMaster = true;
-                matched[i] = found = true;
-                break;
-            }
-            if (!found) {
-                extra.Heights.push_back(h);
-                if (named)
-                    odd.push_back("height difference " + h.Backsight + " - " + h.Foresight);
-            }
-        }
-        std::vector<std::tuple<double, bool, double*>> places;
-        for (size_t i = 0; i < master.Heights.size(); ++i)
-            places.emplace_back(line[i], matched[i], &master.Heights[i].Order);
-        placeMasterOnly(std::move(places));
-        heightsHeld = matched;
     }
 
-    auto append = [](auto& to, auto& from) {
-        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-    };
-    append(master.Stations, extra.Stations);
-    append(master.Points, extra.Points);
-    append(master.Trackers, extra.Trackers);
-    append(master.Totals, extra.Totals);
-    append(master.Angles, extra.Angles);
-    append(master.Distances, extra.Distances);
-    append(master.Heights, extra.Heights);
+    Lists& master_;
+    Lists in_;   // a copy of the input, whose entries the parts point at
+    Lists extra_;
+    std::unordered_map<std::string, std::vector<Part>> distances_, angles_;
+    // Which parts of each input entry a master record took.
+    std::unordered_map<const void*, std::pair<bool, bool>> took_;
+    std::vector<std::tuple<double, bool, double*>> distancePlaces_, anglePlaces_;
+    // The pairs of master parts no input part took.
+    std::unordered_set<std::string> leftDistance_, leftAngles_;
+    // Which parts of each master record an input part matched.
+    std::vector<unsigned char> heldTrackers_, heldTotals_, heldDistances_, heldAngles_;
+    std::vector<bool> heightsHeld_;
+};
 
-    // A record the input lacks because a station or point it hangs on was
-    // switched off keeps its observed parts on, to come back with that end.
-    const ListIndex ends(master);
-    auto endsOn = [&](const std::string& a, const std::string& b) {
-        return ends.on(ends.stationEnd(a)) && ends.on(ends.targetEnd(b));
-    };
-    auto restore = [&](auto& list, const std::vector<bool>& held) {
-        for (size_t i = 0; i < held.size(); ++i) {
-            auto& m = list[i];
-            if (held[i] || endsOn(m.Station, m.Target))
-                continue;
-            if constexpr (requires { m.SOn; })
-                m.SOn = true;
-            if constexpr (requires { m.HOn; }) {
-                m.HOn = !detail::neverObserved(m.HWeight);
-                m.ZOn = !detail::neverObserved(m.ZWeight);
-            }
-        }
-    };
-    restore(master.Trackers, heldTrackers);
-    restore(master.Totals, heldTotals);
-    restore(master.Distances, heldDistances);
-    restore(master.Angles, heldAngles);
-    for (size_t i = 0; i < heightsHeld.size(); ++i) {
-        HeightEntry& h = master.Heights[i];
-        if (!heightsHeld[i] && !(ends.on(ends.targetEnd(h.Backsight)) && ends.on(ends.targetEnd(h.Foresight))))
-            h.On = true;
-    }
+} // namespace
+
+bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::string>* conflicts)
+{
+    Matching m(master, input);
+    m.stationsAndPoints();
+    m.sights();
+    m.heights();
+    m.appendExtra();
+    m.lackedParts();
     if (conflicts)
-        *conflicts = odd;
-    return odd.empty();
+        *conflicts = m.odd;
+    return m.odd.empty();
 }
 
 // ---- Look-ups ----------------------------------------------------------------
@@ -560,14 +592,14 @@ struct ObsView {
     bool* StationOn;
     bool* TargetOn;
     bool* flag[3] = {nullptr, nullptr, nullptr};
-    // The angles' weights; a distance is never marked as never observed.
-    double* weight[3] = {nullptr, nullptr, nullptr};
+    // The angles' marks of a part never observed; a distance has none.
+    const bool* never[3] = {nullptr, nullptr, nullptr};
 };
 
 // Whether part `part` of `o` can be switched on.
 bool observed(const ObsView& o, int part)
 {
-    return !o.weight[part] || !neverObserved(*o.weight[part]);
+    return !o.never[part] || !*o.never[part];
 }
 
 constexpr int kColumn[3] = {3, 6, 9};
@@ -582,9 +614,9 @@ ObsView view(GridKind grid, E& e)
     ObsView v{grid, &e.Station, &e.Target, &e.StationOn, &e.TargetOn};
     if constexpr (requires { e.HOn; }) {
         v.flag[0] = &e.HOn;
-        v.weight[0] = &e.HWeight;
+        v.never[0] = &e.HNever;
         v.flag[1] = &e.ZOn;
-        v.weight[1] = &e.ZWeight;
+        v.never[1] = &e.ZNever;
     }
     if constexpr (requires { e.SOn; })
         v.flag[2] = &e.SOn;
@@ -810,8 +842,16 @@ void toggle(ObsView o, int row, int Col, Painter& paint, Lists& l, std::optional
     if (part < 0)
         return;
     bool& flag = *o.flag[part];
-    if (!flag && !observed(o, part))
+    if (!flag && !observed(o, part)) {
+        // Said for a row of its own; a run over a column passes it by.
+        if (!Requested)
+            box("The " + std::string(part == 0 ? "direction" : "zenith angle") + " " + *o.Station + " - " + *o.Target +
+                    " cannot be switched on: the master copy holds it as never observed (its standard deviation "
+                    "negated).  A master copy made from an input file in which the part was switched off holds it "
+                    "the same way, so the editor cannot tell the two apart.",
+                "Never Observed", plat::Icon::Information);
         return;
+    }
     flag = !flag;
     count(l, index, o, part, flag ? 1 : -1);
     paint.Paint(o.grid, row, Col, flag);

@@ -13,15 +13,14 @@
 
 namespace quillobs {
 
-void ClearSelections(Lists& lists);
-
 // Switches on what the input file holds: each record of the input takes a
 // master record of its names and values, whatever the kind of record that
 // holds it (a builder master's distance and angles beside the input's
 // total-station line), and brings the input's values, marks and place;
 // master records the input lacks are placed after the master record before
-// them. Records the master lacks are added after the master's records,
-// switched on. False when the input holds a record the master holds with
+// them, their parts off where both their ends are on, else as the master
+// left them (ReadMasterFile). Records the master lacks are added after the
+// master's records, switched on. False when the input holds a record the master holds with
 // other values (the master is out of date); `conflicts` then names them.
 bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::string>* conflicts = nullptr);
 

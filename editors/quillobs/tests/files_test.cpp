@@ -7,6 +7,7 @@
 #include "runinput.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace qbtest;
 using namespace quillobs;
@@ -98,13 +99,16 @@ TEST_F(Open, AVersionSwitchesOnWhatItHolds)
     // B-P keeps only its distance: the master's total-station record is credited.
     EXPECT_TRUE(l.Totals[0].SOn);
     EXPECT_FALSE(l.Totals[0].HOn || l.Totals[0].ZOn);
-    // C-R and C-Q, which the version leaves out with C, are shown off and
-    // keep their parts to come back with C.
-    EXPECT_TRUE(l.Distances[0].SOn);
+    // C-R and C-Q, which the version leaves out with C, are shown off; a
+    // master that keeps no state of their parts ("OUT" records: one of an
+    // earlier build) cannot say whether the user had switched them off
+    // before C, so they stay off when C comes back.
+    EXPECT_FALSE(l.Distances[0].SOn);
     EXPECT_FALSE(l.Distances[0].StationOn);
     EXPECT_FALSE(CellAt(l, GridKind::Distance, 1, 3).on);
-    EXPECT_TRUE(l.Angles[0].HOn);
-    EXPECT_FALSE(l.Angles[0].ZOn);   // never observed
+    EXPECT_FALSE(l.Angles[0].HOn);
+    EXPECT_FALSE(l.Angles[0].ZOn);
+    EXPECT_TRUE(l.Angles[0].ZNever);
     EXPECT_FALSE(CellAt(l, GridKind::Angle, 1, 3).on || CellAt(l, GridKind::Angle, 1, 6).on);
     expectCounts(l.Points[0], {2, 2, 3, 2});
     expectCounts(l.Points[1], {0, 0, 0, 1});
@@ -140,7 +144,10 @@ TEST_F(Open, WithoutAMasterTheAnswerDecidesWhetherOneIsWritten)
     EXPECT_EQ(master.Stations.size(), 3u);
     EXPECT_EQ(master.Trackers.size(), 2u);
     EXPECT_EQ(names(master.Angles), (std::vector<std::string>{"B-R", "C-Q"}));
-    EXPECT_DOUBLE_EQ(master.Angles[1].ZWeight, -0.001);
+    // The input's negative sigma is a part switched off, which the master
+    // made from it keeps as observed: it can be switched on again.
+    EXPECT_DOUBLE_EQ(master.Angles[1].ZWeight, 0.001);
+    EXPECT_FALSE(master.Angles[1].ZNever);
     EXPECT_DOUBLE_EQ(master.Totals[0].HWeight, 12.5);
 }
 
@@ -181,6 +188,74 @@ TEST_F(Open, AFileThatEndsInsideASectionIsRefusedNamingTheLine)
     EXPECT_FALSE(form.loaded);
     EXPECT_EQ(ui.count("msgbox", "The input file D:\\JOBS\\NET.INP cannot be opened in the editor"), 1u);
     EXPECT_EQ(ui.count("msgbox", "ends at line 30"), 1u);
+}
+
+// Each "OUT" record gives its parts' states to the one record of its names
+// and values (the second of two tracker sights of one pair; trailing blanks
+// aside); one of no record's values, or of states its record has not as
+// many parts for, gives none; a zenith angle never observed stays off.
+TEST_F(Open, EachLeftOutRecordGivesItsStatesToItsOwnRecord)
+{
+    std::vector<std::string> org = kNetOrg;
+    org.insert(org.end() - 1,
+               {"OUT 010 TRK A          P          50.00100  0.00030  99.00100   0.00040     53.85170   0.00010  ",
+                "OUT 111 TRK A          P          50.00200  0.00030  99.00100   0.00040     53.85170   0.00010",
+                "out 11 ANG C          Q          20.00000  100.00000 0.00030 -0.00100",
+                "OUT 11 DST C          R              25.00000   0.00200",
+                "OUT 1 HGT P          Q              1.00000     0.00020"});
+    write("NET.ORG", org);
+    Lists l;
+    std::string p, t;
+    ASSERT_TRUE(ReadMasterFile(Folder, "NET.ORG", p, t, l));
+    ASSERT_EQ(l.Trackers.size(), 2u);
+    EXPECT_FALSE(l.Trackers[0].HOn || l.Trackers[0].ZOn || l.Trackers[0].SOn);
+    EXPECT_FALSE(l.Trackers[1].HOn);
+    EXPECT_TRUE(l.Trackers[1].ZOn);
+    EXPECT_FALSE(l.Trackers[1].SOn);
+    EXPECT_FALSE(l.Totals[0].HOn || l.Totals[0].ZOn || l.Totals[0].SOn);
+    ASSERT_EQ(l.Angles.size(), 1u);
+    EXPECT_TRUE(l.Angles[0].HOn);
+    EXPECT_FALSE(l.Angles[0].ZOn);
+    EXPECT_TRUE(l.Angles[0].ZNever);
+    EXPECT_FALSE(l.Distances[0].SOn);
+    EXPECT_FALSE(l.Heights[0].On);
+    EXPECT_TRUE(l.Heights[1].On);
+}
+
+// A master the reading cannot take is refused naming the file and why,
+// never with a run-time error naming no file; neither file changes.
+TEST_F(Open, AnUnreadableMasterIsRefusedNamingTheFileAndWhy)
+{
+    std::string binary("\x7f"
+                       "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\x10\x10\0\0\0\0\0\0",
+                       32);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"empty", "", "it is empty (0 bytes)"},
+        {"binary", binary + "\n" + binary, "line 1 holds a byte that is no text (code 2)"},
+        {"cut in its header", crlf({"DOLN   8 H V N   -   ORIENTATION DATA CAPTURE", "", "  PROJECT = Net"}),
+         "it ends at line 3, inside its header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("NET.INP", kNetInp);
+        writeBytes(native("NET.ORG"), c.bytes);
+        const std::string input = read("NET.INP");
+        ui.shown.clear();
+        ui.script = {"OK", "OK"};
+        form.Form_Load(Folder + "NET.INP");
+        EXPECT_FALSE(form.loaded);
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_EQ(ui.shown[0].title, "Master File Error");
+        EXPECT_EQ(ui.shown[0].text,
+                  "The master copy D:\\JOBS\\NET.ORG cannot be read: " + c.why + ".  Neither file is changed.");
+        EXPECT_EQ(ui.count("msgbox", "Error : "), 0u);
+        EXPECT_EQ(read("NET.ORG"), c.bytes);
+        EXPECT_EQ(read("NET.INP"), input);
+    }
 }
 
 TEST(QuillobsNames, TheMasterAndVersionNamesComeFromTheBaseName)
@@ -362,6 +437,41 @@ TEST_F(Save, WhatTheMasterLacksIsKeptThereOnlyWhenTheSaveGoesThrough)
     EXPECT_FALSE(again.lists.Angles[static_cast<size_t>(back - 1)].HOn);
     again.DblClick(GridKind::Angle, back, back, 3);
     EXPECT_TRUE(again.lists.Angles[static_cast<size_t>(back - 1)].HOn);
+}
+
+// The master another user owns, in a folder everybody may write to: the
+// save that must write it anew (station C off) is refused naming the
+// master and whose file it is, writes nothing, says nothing is complete,
+// and leaves the editor open with the user's changes.
+TEST_F(Open, ASaveWhoseMasterCannotBeWrittenWritesNothingAndKeepsTheChanges)
+{
+    network();
+    ASSERT_EQ(::chmod(box.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(native("").c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(native("NET.INP").c_str(), 0666), 0);
+    ASSERT_TRUE(testsupport::giveToAnotherUser(native("NET.ORG")));
+    const std::string org = read("NET.ORG"), inp = read("NET.INP");
+    const std::string said = testsupport::runAsThirdUser([&] {
+        ui.shown.clear();
+        ui.script = {};
+        frmquillobsState f;
+        f.Form_Load(Folder + "NET.INP");
+        if (!f.loaded)
+            return std::string("not loaded");
+        f.DblClick(GridKind::Stations, 3, 3, 2);
+        ui.script = {"Yes", "OK"};
+        std::string out = f.cmdSave_Click() ? "saved" : "not saved";
+        out += f.HasChanges() ? ", changes kept" : ", changes lost";
+        for (const auto& shown : ui.shown)
+            out += "\n" + shown.title + "|" + shown.text;
+        return out;
+    });
+    EXPECT_EQ(said.rfind("not saved, changes kept\nAre You Sure|", 0), 0u) << said;
+    EXPECT_NE(said.find("Program Error|Error : 70"), std::string::npos) << said;
+    EXPECT_NE(said.find("file D:\\JOBS\\NET.ORG: another user's file"), std::string::npos) << said;
+    EXPECT_EQ(said.find("are complete"), std::string::npos) << said;
+    EXPECT_EQ(read("NET.ORG"), org);
+    EXPECT_EQ(read("NET.INP"), inp);
 }
 
 TEST_F(Save, SaveAsksFirstAndWritesTheOpenedFile)

@@ -724,3 +724,273 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    0}),
     [](const ::testing::TestParamInfo<SwitchCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// One opening of the editor: the file as another program leaves it before
+// (empty: as the last save left it), the answer to "Create master copy?"
+// where there is no master, then each switch by a double-click (a height
+// difference's row: part 'V'), and a save.
+struct Session {
+    Session(std::function<std::string(std::string)> c, std::vector<Switch> s, std::deque<std::string> a = {},
+            const char* m = "Yes")
+        : change(std::move(c)), switches(std::move(s)), answers(std::move(a)), create(m)
+    {
+    }
+    std::function<std::string(std::string)> change;
+    std::vector<Switch> switches;
+    std::deque<std::string> answers;   // to the questions the switches ask
+    const char* create;
+};
+
+struct Sequence {
+    Sequence(const char* n, const char* b, std::vector<Session> s, std::function<std::string(std::string)> l,
+             double f = 0, double s0_ = 0, const char* m = nullptr)
+        : name(n), base(b), sessions(std::move(s)), left(std::move(l)), freedom(f), s0(s0_), master(m)
+    {
+    }
+    const char* name;
+    const char* base;
+    std::vector<Session> sessions;
+    // The file the user means to have at the end, made by hand from the
+    // original.
+    std::function<std::string(std::string)> left;
+    // Its run as the issue gives it (0: none given).
+    double freedom, s0;
+    const char* master;   // the builder's master beside it; none: the editor makes one
+};
+
+class Sessions : public QuillobsTest, public ::testing::WithParamInterface<Sequence> {
+protected:
+    frmquillobsState form;
+
+    Cell cell(const Switch& s)
+    {
+        if (s.part != 'V')
+            return cellOf(form.lists, s);
+        const auto& h = form.lists.Heights;
+        for (size_t i = 0; i < h.size(); ++i)
+            if (h[i].Backsight == s.a && h[i].Foresight == s.b)
+                return {GridKind::Height, static_cast<int>(i + 1), 3};
+        return {GridKind::Height, 0, 3};
+    }
+
+    void open(const std::string& file, const char* create)
+    {
+        ui.shown.clear();
+        ui.script.clear();
+        if (!exists(std::string(GetParam().base) + ".ORG"))
+            ui.script.push_back(create);
+        form.Form_Load(Folder + file);
+        ASSERT_TRUE(form.loaded);
+        for (const auto& b : ui.shown)
+            EXPECT_EQ(b.title, "Master Not Found") << b.text;
+    }
+
+    void flip(const Session& s)
+    {
+        ui.shown.clear();
+        ui.script = s.answers;
+        for (const Switch& w : s.switches) {
+            SCOPED_TRACE(w.a + " " + w.b + " " + w.part);
+            const Cell at = cell(w);
+            ASSERT_GT(at.row, 0);
+            form.DblClick(at.grid, at.row, at.row, at.col);
+        }
+        for (const auto& b : ui.shown)
+            EXPECT_EQ(b.title, "Turn on Observations") << b.text;
+    }
+
+    void save(const std::string& file)
+    {
+        ui.shown.clear();
+        ui.script = {"Yes", "OK"};
+        ASSERT_TRUE(form.cmdSave_Click());
+        EXPECT_EQ(ui.count("msgbox", "Changes to input file D:\\JOBS\\" + file + " are complete."), 1u);
+    }
+
+    // The sessions from the original's bytes: each opened and saved (the
+    // window is closed after each save), or all the switches in as few
+    // sessions as the other programs' changes allow.
+    void play(bool eachSaved)
+    {
+        const Sequence& q = GetParam();
+        const std::string file = std::string(q.base) + ".INP";
+        bool opened = false;
+        for (size_t i = 0; i < q.sessions.size(); ++i) {
+            const Session& s = q.sessions[i];
+            SCOPED_TRACE("session " + std::to_string(i + 1));
+            if (s.change) {
+                if (opened)
+                    save(file);
+                testsupport::writeBytes(native(file), s.change(testsupport::readBytes(native(file))));
+                opened = false;
+            }
+            if (!opened)
+                open(file, s.create);
+            opened = true;
+            flip(s);
+            if (eachSaved || i + 1 == q.sessions.size()) {
+                save(file);
+                opened = false;
+            }
+            if (HasFatalFailure())
+                return;
+        }
+    }
+};
+
+// The HW03F sample's line of the sight ST1 -> P4 and its parts.
+const std::string kST1P4 = "ST1       P4         47.78400   92.32525 0.00030 0.00030";
+const std::string kC1Fixed = "C1        1000.00000  2000.00000   101.25000 0.00000 0.00000 0.00000\r\n";
+
+std::function<std::string(std::string)> with(std::string from, std::string to)
+{
+    return [from, to](std::string bytes) { return replaced(std::move(bytes), from, to); };
+}
+
+} // namespace
+
+// What the user leaves switched off stays so however many sessions lie
+// between the switches, and what another program freed stays free: the
+// file after the last save holds what the user left, and runs as that file
+// does. The same switches in one session give the same file.
+TEST_P(Sessions, TheLastSaveHoldsWhatTheUserLeftWhateverTheSessions)
+{
+    const Sequence& q = GetParam();
+    const std::string file = std::string(q.base) + ".INP";
+    const std::string original = kept(file.c_str());
+    // The file the user means to have, and its run.
+    testsupport::writeBytes(native("LEFT.INP"), q.left(original));
+    fs::copy_file(kKept / (std::string(q.base) + ".PAR"), native("LEFT.PAR"));
+    const std::multiset<std::string> meant = records(native("LEFT.INP"));
+    const Figures want = run(native("LEFT.INP"));
+    if (q.freedom > 0) {
+        EXPECT_EQ(want.freedom, q.freedom);
+        EXPECT_NEAR(want.s0, q.s0, 5e-7);
+    }
+    fs::copy_file(kKept / (std::string(q.base) + ".PAR"), native(std::string(q.base) + ".PAR"));
+    for (const bool eachSaved : {true, false}) {
+        SCOPED_TRACE(eachSaved ? "a session for each save" : "one session");
+        testsupport::writeBytes(native(file), original);
+        fs::remove(native(std::string(q.base) + ".ORG"));
+        fs::remove(native(std::string(q.base) + ".VER"));
+        if (q.master)
+            fs::copy_file(kKept / q.master, native(std::string(q.base) + ".ORG"));
+        play(eachSaved);
+        if (HasFatalFailure())
+            return;
+        const std::multiset<std::string> got = records(native(file));
+        for (const std::string& r : minus(meant, got))
+            ADD_FAILURE() << "lacks: " << r;
+        for (const std::string& r : minus(got, meant))
+            ADD_FAILURE() << "holds: " << r;
+        const Figures ran = run(native(file));
+        EXPECT_EQ(ran.freedom, want.freedom);
+        EXPECT_DOUBLE_EQ(ran.s0, want.s0);
+        RecordProperty(eachSaved ? "sessions" : "one", std::to_string(ran.freedom) + " " + std::to_string(ran.s0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AcrossSessions, Sessions,
+    ::testing::Values(
+        // The sample with C1 to C4 held: a direction off, its station off
+        // in the next session, on in the one after.
+        Sequence{"DirectionThenItsStation",
+                 "HW03F",
+                 {{{}, {{"ST1", "P4", 'H'}}}, {{}, {{"ST1"}}}, {{}, {{"ST1"}}}},
+                 with(kST1P4, "ST1       P4         47.78400   92.32525 -0.00030 0.00030"),
+                 37,
+                 1.092587},
+        Sequence{"ZenithAngleThenItsStation",
+                 "HW03F",
+                 {{{}, {{"ST1", "P4", 'Z'}}}, {{}, {{"ST1"}}}, {{}, {{"ST1"}}}},
+                 with(kST1P4, "ST1       P4         47.78400   92.32525 0.00030 -0.00030")},
+        // A tracker's distance, then its station off and on.
+        Sequence{"TrackerDistanceThenItsStation",
+                 "HW03F",
+                 {{{}, {{"TRK1", "P4", 'S'}}}, {{}, {{"TRK1"}}}, {{}, {{"TRK1"}}}},
+                 with("TRK1      P4             12.79526   0.00002   T\r\n", "")},
+        // A point: the direction to it off, the point off, the point on
+        // with "Turn on observations to P4?" No, then ST1's direction and
+        // ST2's angles to it on.
+        Sequence{"DirectionThenItsPointOnWithNo",
+                 "HW03F",
+                 {{{}, {{"ST1", "P4", 'H'}}},
+                  {{}, {{"P4"}}},
+                  {{}, {{"P4"}}, {"No"}},
+                  {{}, {{"ST1", "P4", 'H'}, {"ST2", "P4", 'H'}, {"ST2", "P4", 'Z'}}}},
+                 [](std::string bytes) {
+                     for (const char* line : {"TRK1      P4             12.79526   0.00002   T\r\n",
+                                              "TRK1      P4        215.76644   75.62640 0.0000498 0.0000498\r\n"})
+                         bytes = replaced(bytes, line, "");
+                     return replaced(bytes, kST1P4, "ST1       P4         47.78400   92.32525 0.00030 -0.00030");
+                 }},
+        // The simulator's export: a collimation of station "8 0" from "3 0"
+        // off, then "8 0" (the sight's target) off and on.
+        Sequence{"StationAsTheSightsTarget",
+                 "ZNV",
+                 {{{}, {{"3 0", "8 0", 'H'}}}, {{}, {{"8 0"}}}, {{}, {{"8 0"}}}},
+                 with("3 0       8 0       397.10826   68.53616 0.0005 10.0000",
+                      "3 0       8 0       397.10826   68.53616 -0.0005 10.0000")},
+        // Beside the builder's master of DST and ANG records: a direction
+        // off, its station off, then on.
+        Sequence{"DirectionBesideTheBuildersMaster",
+                 "RELAY",
+                 {{{}, {{"S", "P2", 'H'}}}, {{}, {{"S"}}}, {{}, {{"S"}}}},
+                 with("S         P2        267.57305  120.33089 0.00103 0.00102",
+                      "S         P2        267.57305  120.33089 -0.00103 0.00102"),
+                 0,
+                 0,
+                 "RELAY.ORG"},
+        // A height difference from a station off, then the station off and on.
+        Sequence{"HeightDifferenceThenItsStation",
+                 "ZNV",
+                 {{{}, {{"3 0", "K10", 'V'}}}, {{}, {{"3 0"}}}, {{}, {{"3 0"}}}},
+                 with("3 0       K10            10.00000   0.00100\r\n", "")},
+        // The master made at the first opening; the parameter editor then
+        // frees C1 (its fixed line goes); C1 off, then on with its
+        // observations: C1 stays free.
+        Sequence{"PointFreedByTheParameterEditor",
+                 "HW03F",
+                 {{{}, {}}, {with(kC1Fixed, ""), {{"C1"}}}, {{}, {{"C1"}}, {"Yes"}}},
+                 with(kC1Fixed, ""),
+                 35,
+                 1.124891},
+        // A new export over the input frees station "8 0" (its two fixed
+        // lines go, nothing else changes); "8 0" off, then on.
+        Sequence{"StationFreedByANewExport",
+                 "ZNV",
+                 {{{}, {}},
+                  {with("8 0         71.00000     6.00000    46.20000 0.00000 0.00000 0.00000\r\n"
+                        "8 0          0.00000     0.00000   140.00000 9.99999 9.99999 9.99999\r\n",
+                        ""),
+                   {{"8 0"}}},
+                  {{}, {{"8 0"}}}},
+                 with("8 0         71.00000     6.00000    46.20000 0.00000 0.00000 0.00000\r\n"
+                      "8 0          0.00000     0.00000   140.00000 9.99999 9.99999 9.99999\r\n",
+                      "")},
+        // The sight's line left out by an earlier build (both parts off),
+        // its master holding it as observed and nothing of its state: it
+        // does not come back with its station.
+        Sequence{"LeftOutByAnEarlierBuild",
+                 "HW03F",
+                 {{{}, {}}, {with(kST1P4 + "\r\n", ""), {{"ST1"}}}, {{}, {{"ST1"}}}},
+                 with(kST1P4 + "\r\n", "")},
+        // Without a master ("Create master copy?" No, its default): a
+        // direction off, saved, and on again in a later session; the same
+        // with the master made at that later opening.
+        Sequence{"NoMasterThenOnAgain",
+                 "HW03F",
+                 {{{}, {{"ST1", "P4", 'H'}}, {}, "No"}, {{}, {{"ST1", "P4", 'H'}}, {}, "No"}},
+                 [](std::string bytes) { return bytes; }},
+        Sequence{"NoMasterThenOnBesideAMasterMadeLater",
+                 "HW03F",
+                 {{{}, {{"ST1", "P4", 'H'}}, {}, "No"}, {{}, {{"ST1"}}, {}, "Yes"}, {{}, {{"ST1"}}}},
+                 with(kST1P4, "ST1       P4         47.78400   92.32525 -0.00030 0.00030")},
+        Sequence{"NoMasterThenTheDirectionOnBesideAMasterMadeLater",
+                 "HW03F",
+                 {{{}, {{"ST1", "P4", 'H'}}, {}, "No"}, {{}, {{"ST1", "P4", 'H'}}, {}, "Yes"}},
+                 [](std::string bytes) { return bytes; }}),
+    [](const ::testing::TestParamInfo<Sequence>& i) { return std::string(i.param.name); });

@@ -25,6 +25,12 @@ const fs::path kData = KALMOR_TEST_DATA;
 const fs::path kTree = kData / "../../../..";
 const fs::path kGoldens = kData / "../golden";
 
+// An angle's weight, negated where the part was never observed.
+double weight(double w, bool never)
+{
+    return never ? -w : w;
+}
+
 std::string dump(const std::string& project, const std::string& task, const Lists& l,
                  const std::vector<std::string>& fixed)
 {
@@ -46,7 +52,8 @@ std::string dump(const std::string& project, const std::string& task, const List
             .i(p.Selected)
             .end();
     auto total = [&](const char* code, const TotalEntry& e) {
-        d.t(code).t(e.Station).t(e.Target).n(e.HAngle).n(e.ZAngle).n(e.SDist).n(e.HWeight).n(e.ZWeight).n(e.SWeight);
+        d.t(code).t(e.Station).t(e.Target).n(e.HAngle).n(e.ZAngle).n(e.SDist).n(weight(e.HWeight, e.HNever));
+        d.n(weight(e.ZWeight, e.ZNever)).n(e.SWeight);
         d.i(e.HOn).i(e.ZOn).i(e.SOn).i(e.StationOn).i(e.TargetOn).end();
     };
     for (const TrackerEntry& e : l.Trackers)
@@ -59,8 +66,8 @@ std::string dump(const std::string& project, const std::string& task, const List
             .t(a.Target)
             .n(a.HAngle)
             .n(a.ZAngle)
-            .n(a.HWeight)
-            .n(a.ZWeight)
+            .n(weight(a.HWeight, a.HNever))
+            .n(weight(a.ZWeight, a.ZNever))
             .i(a.HOn)
             .i(a.ZOn)
             .i(a.StationOn)

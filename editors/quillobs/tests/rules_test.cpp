@@ -352,16 +352,26 @@ TEST_F(Rules, APartTheMasterMarksAsNeverObservedStaysOff)
     a.Station = "A";
     a.Target = "Q";
     a.HWeight = 0.0003;
-    a.ZWeight = -0.001;
+    a.ZWeight = 0.001;
+    a.ZNever = true;
     a.HOn = true;
     l.Angles = {a};
     for (auto& p : l.Points)
         p.CountH = p.CountZ = p.CountS = p.CountHgt = 0;
     SyncSelections(l);
+    // A click on its row says why it stays off; a run over the column
+    // passes it by.
+    ui.shown.clear();
+    ui.script = {"OK"};
     ToggleAngleObs(1, 6, paint, l);
     EXPECT_FALSE(l.Angles[0].ZOn);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Never Observed");
+    EXPECT_NE(ui.shown[0].text.find("The zenith angle A - Q cannot be switched on"), std::string::npos);
+    EXPECT_NE(ui.shown[0].text.find("the editor cannot tell the two apart"), std::string::npos);
     ToggleAngleObs(1, 6, paint, l, true);
     EXPECT_FALSE(l.Angles[0].ZOn);
+    EXPECT_EQ(ui.shown.size(), 1u);
     pointOff(2);
     pointOn(2, 6);
     EXPECT_TRUE(l.Angles[0].HOn);
@@ -378,7 +388,7 @@ TEST_F(Rules, APartTheMasterMarksAsNeverObservedStaysOff)
     l.Distances = {d};
     ToggleDistanceObs(1, 5, paint, l);
     EXPECT_FALSE(l.Distances[0].SOn);
-    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.size(), 1u);
 }
 
 TEST(QuillobsLookups, NamesAreComparedExactlyAndTheFirstOfTwoIsTaken)

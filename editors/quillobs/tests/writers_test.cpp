@@ -51,7 +51,14 @@ TEST_F(Writers, InputAndMasterFilesAsTheyAlwaysWereWritten)
     form.DblClick(GridKind::Total, 1, 1, 3);
     ASSERT_TRUE(ui.shown.empty());
     EXPECT_EQ(InputFileLines("Net", "Epoch 1", l, form.kept, "01/02/2027"), golden("some-off.INP"));
-    EXPECT_EQ(MasterFileLines("Net", "Epoch 1", l, "01/02/2027"), golden("master.ORG"));
+    // The master keeps its records as they were, and each record left out
+    // with an end (C-R and C-Q with C, P-Q with Q) also under "OUT" with
+    // its parts as they are: C-Q's zenith angle, never observed, off.
+    std::vector<std::string> master = golden("master.ORG");
+    master.insert(master.end() - 1, {"OUT 1 DST C          R              25.00000   0.00200",
+                                     "OUT 10 ANG C          Q          20.00000  100.00000 0.00030 -0.00100",
+                                     "OUT 1 HGT P          Q              1.00000     0.00020"});
+    EXPECT_EQ(MasterFileLines("Net", "Epoch 1", l, "01/02/2027"), master);
 }
 
 // Sigmas finer than the file's decimals, as the editor's lists keep them,

@@ -296,6 +296,23 @@ std::string fixedRecord(std::string_view fixedLine);
 // for any other line.
 std::optional<std::string> fixedLineOf(std::string_view record);
 
+// "OUT": a record a save of the run input leaves out, with the state its
+// parts were left in: the code, a blank, one character a part ('1' on,
+// '0' off; the parts in the order of the record's values: a whole
+// record's direction, zenith angle and distance, the two angles of "ANG",
+// the one value of "DST" and "HGT"), a blank, then the record's line as
+// written above. A part on comes back when the ends of its record are
+// switched on again; one off stays off. Like "FIX" it is no `Kind`, and a
+// reading of records passes it over.
+std::string leftOutRecord(std::string_view states, std::string_view recordLine);
+struct LeftOut {
+    std::string states;
+    std::string record;   // the record's line as written
+};
+// The parts of an "OUT" record (the code in any letter case); none for any
+// other line.
+std::optional<LeftOut> leftOutOf(std::string_view line);
+
 // A record's line read by the columns its layout above gives it: each name
 // from its column up to the next field's (a name may hold blanks; trailing
 // blanks dropped), then the numbers after the names as words. The code

@@ -604,6 +604,18 @@ std::string angles(const Observation& o)
 
 namespace {
 constexpr std::string_view kFixedCode = "FIX";
+constexpr std::string_view kLeftOutCode = "OUT";
+
+// The line after `code` and one blank, the code in any letter case.
+std::optional<std::string_view> afterCode(std::string_view line, std::string_view code)
+{
+    if (line.size() < code.size() + 1 || line[code.size()] != ' ')
+        return std::nullopt;
+    for (size_t i = 0; i < code.size(); ++i)
+        if ((line[i] & ~0x20) != code[i])
+            return std::nullopt;
+    return line.substr(code.size() + 1);
+}
 } // namespace
 
 std::string fixedRecord(std::string_view fixedLine)
@@ -613,12 +625,25 @@ std::string fixedRecord(std::string_view fixedLine)
 
 std::optional<std::string> fixedLineOf(std::string_view record)
 {
-    if (record.size() < kFixedCode.size() + 1 || record[kFixedCode.size()] != ' ')
+    const auto rest = afterCode(record, kFixedCode);
+    return rest ? std::optional<std::string>(std::string(*rest)) : std::nullopt;
+}
+
+std::string leftOutRecord(std::string_view states, std::string_view recordLine)
+{
+    return std::string(kLeftOutCode) + " " + std::string(states) + " " + std::string(recordLine);
+}
+
+std::optional<LeftOut> leftOutOf(std::string_view line)
+{
+    const auto rest = afterCode(line, kLeftOutCode);
+    if (!rest)
         return std::nullopt;
-    for (size_t i = 0; i < kFixedCode.size(); ++i)
-        if ((record[i] & ~0x20) != kFixedCode[i])
-            return std::nullopt;
-    return std::string(record.substr(kFixedCode.size() + 1));
+    const size_t blank = rest->find(' ');
+    if (blank == 0 || blank == std::string_view::npos ||
+        rest->substr(0, blank).find_first_not_of("01") != std::string_view::npos)
+        return std::nullopt;
+    return LeftOut{std::string(rest->substr(0, blank)), std::string(rest->substr(blank + 1))};
 }
 
 Columns columns(Kind kind, std::string_view line)

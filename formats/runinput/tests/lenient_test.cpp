@@ -181,6 +181,41 @@ TEST(Lenient, MasterFixedLinesAsTheyStood)
     EXPECT_EQ(seen.records, std::vector<std::string>{"DST: DST A B 1 2 @8"});
 }
 
+// A record a save left out, with its parts' states before the record's
+// line as written: the code in either case, the states '0' and '1' only;
+// the reading of records passes it over.
+TEST(Lenient, MasterLeftOutRecordsWithTheirStates)
+{
+    const std::string ang = "ANG ST1        P4         47.78400   92.32525 0.00030 0.00030";
+    const std::string record = inputlayout::master::leftOutRecord("01", ang);
+    EXPECT_EQ(record, "OUT 01 " + ang);
+    const struct {
+        std::string text;
+        std::optional<std::pair<std::string, std::string>> parts;   // states, record
+    } cases[] = {
+        {record, std::pair{std::string("01"), ang}},
+        {"out 1 DST A B 1 2", std::pair{std::string("1"), std::string("DST A B 1 2")}},
+        {"OUT 110 ", std::pair{std::string("110"), std::string()}},
+        {"OUT  DST A B 1 2", std::nullopt},
+        {"OUT 1x DST A B 1 2", std::nullopt},
+        {"OUT 11", std::nullopt},
+        {"OUTS 1 DST A B 1 2", std::nullopt},
+        {"FIX " + ang, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = inputlayout::master::leftOutOf(c.text);
+        ASSERT_EQ(got.has_value(), c.parts.has_value()) << c.text;
+        if (got) {
+            EXPECT_EQ(got->states, c.parts->first) << c.text;
+            EXPECT_EQ(got->record, c.parts->second) << c.text;
+        }
+    }
+    Given file({"t", "PROJECT = A", "TASK = B", "DATE = C", "LISTING = D", "", record, "DST A B 1 2"});
+    SeenRecords seen;
+    readLenientMaster(file, seen);
+    EXPECT_EQ(seen.records, std::vector<std::string>{"DST: DST A B 1 2 @8"});
+}
+
 // A file and where its reading stops; `stops` false: it is read whole.
 struct StopCase {
     const char* what;
