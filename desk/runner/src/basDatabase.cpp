@@ -358,6 +358,10 @@ bool DbUpdateForm::Update()
                                   ".  Store its points in " + location + "?",
                               "Location Differs", plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes)
             return;
+        // One update of a location at a time, the suite over: its backups
+        // are looked at, made and, where nothing is stored, put back under
+        // one hold, so no other member's update comes between.
+        plat::FolderLock updating(folder + "3DIM.DAT", plat::FolderLock::OfName{});
         // The backups are the state the update can be undone to: without
         // them nothing is stored, and the update is never called complete.
         CoordBackupsBefore backups;

@@ -14,6 +14,7 @@
 #include "pointDatabase.h"
 
 #include <map>
+#include <set>
 
 #include "kalmor/fileset.h"
 
@@ -451,6 +452,90 @@ TEST_F(DbUpdateTest, ARefusedUpdateInAStickyTeamFolderLeavesNothingAndTheOwnersS
     before = folder();
     refused(updateAs(testsupport::kAnotherUser), "Backup ");
     EXPECT_EQ(folder(), before);
+}
+
+// Three members of the team update a location at once (3775, root's,
+// its database the first member's), round after round, each waiting for
+// the others as its user would. Each either stores its point or is
+// refused saying so; whatever was refused leaves nothing behind, so the
+// database holds one point for each update that said it was complete, no
+// working file stays, every backup is of an update made, and the
+// database's owner then stores his.
+TEST_F(DbUpdateTest, ThreeMembersUpdatingAStickyTeamLocationAtOnceLeaveItWhole)
+{
+    using testsupport::kTeamGroup;
+    teamLocation(0);
+    const unsigned members[] = {testsupport::kSecondUser, testsupport::kThirdUser, testsupport::kAnotherUser};
+    // Each member's update file, a point of his own each round.
+    for (const unsigned member : members)
+        fs::create_directories(adjust / std::to_string(member));
+    const std::string notStored = "Update Failed|The points of ";
+    int stored = 0;
+    std::set<unsigned> storers;   // the members whose update was complete
+    constexpr int kRounds = 6;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        for (const unsigned member : members)
+            spit(adjust / std::to_string(member) / "NET.DBS",
+                 kHeader + pointLine("M" + std::to_string(member % 1000) + "R" + std::to_string(round), 1000 + round));
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        testsupport::StartedStep steps[3];
+        for (int m = 0; m < 3; ++m)
+            steps[m] = testsupport::startAsUser(members[m], kTeamGroup, m == 1 ? 002 : 022, [&, m](std::string& said) {
+                char g = 0;
+                (void)!::read(go[0], &g, 1);
+                RetryingUi waiting;
+                plat::ScopedUi scope(&waiting);
+                waiting.script = {"OK", "OK", "OK"};
+                desk::DbUpdateForm form;
+                form.Load();
+                form.kind = desk::DbUpdateForm::ThreeDim;
+                form.lblUpDateFile = "D:\\SURV\\ADJUST\\" + std::to_string(members[m]) + "\\NET.DBS";
+                form.ClickNode("DATABASE\\P\\BRIDGE\\");
+                said = form.Update() ? "complete" : "not stored";
+                for (const auto& box : waiting.shown)
+                    said += "\n" + box.title + "|" + box.text;
+                return 0;
+            });
+        ASSERT_EQ(::write(go[1], "ggg", 3), 3);
+        for (int m = 0; m < 3; ++m) {
+            const testsupport::StepAnswer answer = testsupport::awaitStep(steps[m]);
+            EXPECT_EQ(answer.status, 0);
+            if (answer.said.rfind("complete\nUpdate Complete|Update complete", 0) == 0) {
+                ++stored;
+                storers.insert(members[m]);
+            } else {
+                EXPECT_EQ(answer.said.rfind("not stored\n", 0), 0u) << answer.said;
+                EXPECT_NE(answer.said.find("\n" + notStored), std::string::npos) << answer.said;
+            }
+        }
+        for (const int fd : go)
+            ::close(fd);
+        // No working file stays, and every backup is of an update made.
+        for (const auto& e : fs::directory_iterator(bridge)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name[0] != '.' || name.rfind(".kalmor-lock", 0) == 0) << name;
+            struct stat st {};
+            ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
+            if (name.rfind("Backup ", 0) == 0)
+                EXPECT_TRUE(storers.count(st.st_uid)) << name << " of " << st.st_uid;
+        }
+        marlbank::Databases db;
+        db.GetAll(native(), marlbank::dbDim3);
+        EXPECT_EQ(db.Count(), stored);
+    }
+    EXPECT_GT(stored, 0);
+    spit(adjust / "NET.DBS", kHeader + pointLine("LAST", 2000));
+    const auto last = testsupport::runAsUser(testsupport::kSecondUser, kTeamGroup, 022, [&](std::string& said) {
+        ui.shown.clear();
+        ui.script = {"OK"};
+        said = updateNow() ? "complete" : "not stored";
+        for (const std::string& box : boxes())
+            said += "\n" + box;
+        return 0;
+    });
+    EXPECT_EQ(last.said, "complete\nUpdate Complete|Update complete");
 }
 
 TEST_F(DbUpdateTest, ChecksComeInOrderAndOtherKindsStoreNothing)
