@@ -175,6 +175,10 @@ TEST_F(AtomicTest, AnAbandonedUnitOrARefusedUpdateInItChangesNothing)
 
 // Two processes store points in one folder at once: every record, index
 // entry, name and reference lands whole and every chain holds together.
+// Each waits for the other's change as its user would, answering Retry
+// each time it is asked: on a loaded machine a change can hold the folder
+// longer than the two seconds a wait goes on unasked, and a program no
+// user watches (no wait given) takes Cancel there.
 TEST_F(DbTest, TwoProcessesUpdatingOneFolderBothLandWhole)
 {
     constexpr int kRounds = 15;
@@ -189,7 +193,7 @@ TEST_F(DbTest, TwoProcessesUpdatingOneFolderBothLandWhole)
             int failures = 0;
             for (int i = 0; i < kRounds; ++i) {
                 try {
-                    Databases db;
+                    Databases db([](const std::string&) { return true; });
                     const std::string own = std::string(1, char('A' + c)) + std::to_string(i);
                     db.Update(folder_, dbDim1, own, "1/1/99", 0, 0, 100 * c + i);
                     db.BeginUnit(folder_);

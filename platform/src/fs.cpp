@@ -442,7 +442,7 @@ void atomicWrite(const std::string& native, const std::string& bytes, unsigned w
     if (nativeIsDir(native))
         throw RtError(ErrPathFileAccess);
     if (!nativeIsDir(nativeParent(native)))
-        throw RtError(ErrPathNotFound);
+        raiseFolderMissing(native);
     replaceWith(
         native, modeFor(native) & mode_t(widest), [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); },
         mode_t(widest));
@@ -631,14 +631,6 @@ namespace {
     throw RtError(ErrPermissionDenied, "folder " + detail::shownName(native) + ": " + why);
 }
 
-// The folder just made, the team's where it was made in a team's folder,
-// so every member may write in it whatever its maker's umask.
-void madeFolder(const std::string& native)
-{
-    if (const int err = teamfile::shareNewFolder(native))
-        raiseErrno(err, native, true);
-}
-
 // A folder that is not made for what stands in its way or is missing
 // above it, named.
 [[noreturn]] void refuseMade(int err, const std::string& native)
@@ -654,19 +646,52 @@ void madeFolder(const std::string& native)
     refuseFolder(err, native);
 }
 
+// Makes the folder `native`: false where a folder is already there, also
+// one another member made a moment ago, which both then use. In a team's
+// folder it is made the team's under a hidden name of its own and only
+// then renamed into place, so no member can make anything in it while it
+// is still its maker's alone, as his umask left it.
+bool makeOneFolder(const std::string& native)
+{
+    struct stat parent;
+    if (::stat(detail::nativeParent(native).c_str(), &parent) == 0 && teamfile::teamFolder(parent) &&
+        !detail::nativeIsDir(native)) {
+        static std::atomic<unsigned> made{0};
+        const std::string hidden =
+            detail::nativeParent(native) + "/.kalmor-dir-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
+        if (::mkdir(hidden.c_str(), 0777) == 0) {
+            if (const int err = teamfile::shareNewFolder(hidden)) {
+                ::rmdir(hidden.c_str());
+                raiseErrno(err, native, true);
+            }
+            if (::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, native.c_str(), RENAME_NOREPLACE) == 0)
+                return true;
+            const int err = errno;
+            ::rmdir(hidden.c_str());
+            if (err == EEXIST && detail::nativeIsDir(native))
+                return false;
+            // A file system that cannot refuse to rename over a name makes
+            // the folder as anywhere else, below.
+            if (err != EINVAL && err != ENOSYS)
+                refuseMade(err, native);
+        }
+    }
+    if (::mkdir(native.c_str(), 0777) != 0) {
+        const int e = errno;
+        if (e == EEXIST && detail::nativeIsDir(native))
+            return false;
+        refuseMade(e, native);
+    }
+    if (const int err = teamfile::shareNewFolder(native))
+        raiseErrno(err, native, true);
+    return true;
+}
+
 } // namespace
 
 bool makeDirIfMissing(const std::string& path)
 {
-    const std::string n = toNative(path);
-    if (::mkdir(n.c_str(), 0777) != 0) {
-        const int e = errno;
-        if (e == EEXIST && detail::nativeIsDir(n))
-            return false;
-        refuseMade(e, n);
-    }
-    madeFolder(n);
-    return true;
+    return makeOneFolder(toNative(path));
 }
 
 void makeDir(const std::string& path)
@@ -688,13 +713,7 @@ void makeDirs(const std::string& path)
         pos = next + 1;
         if (cur.empty() || detail::nativeIsDir(cur))
             continue;
-        if (::mkdir(cur.c_str(), 0777) != 0) {
-            const int e = errno;
-            if (e == EEXIST && detail::nativeIsDir(cur))
-                continue;
-            refuseMade(e, cur);
-        }
-        madeFolder(cur);
+        makeOneFolder(cur);
     }
 }
 
@@ -740,7 +759,7 @@ void renameFile(const std::string& from, const std::string& to)
         throw RtError(ErrFileExists);
     }
     if (!detail::nativeIsDir(detail::nativeParent(t)))
-        throw RtError(ErrPathNotFound);
+        detail::raiseFolderMissing(t);
     // link + unlink refuses to replace a file that appeared meanwhile.
     if (!S_ISDIR(sf.st_mode) && ::link(f.c_str(), t.c_str()) == 0) {
         ::unlink(f.c_str());

@@ -29,6 +29,8 @@ std::string nativeLeaf(const std::string& native);
 // The suite's error number for a failed open/create of `native`: a missing
 // parent folder is 76, a missing file 53.
 [[noreturn]] void raiseFor(int e, const std::string& native);
+// Raises 76 for the file at `native` whose folder is not there, naming both.
+[[noreturn]] void raiseFolderMissing(const std::string& native);
 
 // The UTF-8 byte-order mark some editors put before a text file's first line.
 inline constexpr const char* kBom = "\xEF\xBB\xBF";

@@ -62,10 +62,16 @@ std::string nativeLeaf(const std::string& native)
     return slash == std::string::npos ? native : native.substr(slash + 1);
 }
 
+void raiseFolderMissing(const std::string& native)
+{
+    throw RtError(ErrPathNotFound,
+                  "file " + shownName(native) + ": its folder " + shownName(nativeParent(native)) + " is not there");
+}
+
 void raiseFor(int e, const std::string& native)
 {
     if (e == ENOENT && !nativeIsDir(nativeParent(native)))
-        throw RtError(ErrPathNotFound);
+        raiseFolderMissing(native);
     if (e == EISDIR)
         throw RtError(ErrPathFileAccess);
     raiseErrno(e, native);

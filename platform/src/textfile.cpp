@@ -425,7 +425,7 @@ void TextWriter::open(const std::string& path, Mode mode, bool locked)
     if (ok && S_ISDIR(st.st_mode))
         throw RtError(ErrPathFileAccess);
     if (!detail::nativeIsDir(detail::nativeParent(native)))
-        throw RtError(ErrPathNotFound);
+        detail::raiseFolderMissing(native);
     if (ok && detail::readOnlyTarget(native))
         throw RtError(ErrPermissionDenied, detail::refusedWrite(native, EACCES));
     if (mode == Append) {

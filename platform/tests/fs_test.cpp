@@ -1,6 +1,7 @@
 #include "world.h"
 
 #include "kalmor/errors.h"
+#include "kalmor/textfile.h"
 
 #include <cerrno>
 #include <ctime>
@@ -118,6 +119,29 @@ TEST_F(Fs, FailuresCarryTheSuiteErrorNumbers)
     for (auto& c : cases)
         EXPECT_EQ(errorOf(c.call), c.number) << c.what;
     EXPECT_EQ(readNative("/d/g.txt"), "y");   // the refused rename kept both files
+}
+
+// A file written, opened or renamed into a folder that is not there (one
+// another program removed a moment ago) is named with that folder: the
+// bare "Path doesn't exist." leaves the user to guess which.
+TEST_F(Fs, AWriteIntoAMissingFolderNamesTheFileAndTheFolder)
+{
+    writeNative("/d/f.txt", "x");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"writeFileAtomic", [] { writeFileAtomic("D:\\NODIR\\X.TXT", "1"); }},
+        {"TextWriter", [] { TextWriter("D:\\NODIR\\X.TXT").close(); }},
+        {"renameFile", [] { renameFile("D:\\f.txt", "D:\\NODIR\\X.TXT"); }},
+        {"readFile", [] { readFile("D:\\NODIR\\X.TXT"); }},
+    };
+    for (const auto& [what, call] : cases) {
+        try {
+            call();
+            ADD_FAILURE() << what << ": no error";
+        } catch (const RtError& e) {
+            EXPECT_EQ(e.number(), 76) << what;
+            EXPECT_EQ(e.description(), "file D:\\NODIR\\X.TXT: its folder D:\\NODIR is not there") << what;
+        }
+    }
 }
 
 TEST_F(Fs, WriteReplacesExistingFileWhateverItsCase)

@@ -18,13 +18,16 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <map>
 #include <set>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -1360,6 +1363,93 @@ TEST_F(TeamFolder, AFolderThatCannotBeMadeIsNamed)
               "70 folder " + shown + "\\HIS\\DIRECT: not made: the user may not write to its folder " + shown +
                   "\\HIS");
     expectOnly(dir + "/HIS", {});
+}
+
+// Another member watching a team's folder makes a folder in each new
+// folder the moment its name appears there: the new folder is the team's
+// before it is under its name, whatever its maker's umask, so none of his
+// is refused. Then both members make the same folders at once, round
+// after round: both use them, saying nothing.
+TEST_F(TeamFolder, AFolderIsTheTeamsTheMomentItAppearsAndTwoMakersBothUseIt)
+{
+    std::string shown;
+    const std::string dir = folder(03775, shown);
+    constexpr int kFolders = 200;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    testsupport::StartedStep watcher = testsupport::startAsUser(kAnotherUser, kTeam, 002, [&](std::string& said) {
+        const int events = ::inotify_init1(IN_CLOEXEC);
+        if (events < 0 || ::inotify_add_watch(events, dir.c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR) < 0) {
+            said = "no watch";
+            return 1;
+        }
+        (void)!::write(ready[1], "r", 1);
+        alignas(inotify_event) char buf[8192];
+        for (int seen = 0; seen < kFolders;) {
+            pollfd p{events, POLLIN, 0};
+            if (::poll(&p, 1, 120000) <= 0) {
+                said += "only " + std::to_string(seen) + " folders appeared\n";
+                return 1;
+            }
+            const ssize_t n = ::read(events, buf, sizeof buf);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                const std::string name = e->len ? e->name : "";
+                if (name.empty() || name[0] == '.' || !(e->mask & IN_ISDIR))
+                    continue;
+                ++seen;
+                if (::mkdir((dir + "/" + name + "/HIS").c_str(), 0777) != 0)
+                    said += name + ": " + std::strerror(errno) + "\n";
+            }
+        }
+        return 0;
+    });
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(asMember(
+                  kSecondUser,
+                  [&] {
+                      for (int i = 1; i <= kFolders; ++i)
+                          plat::makeDir(shown + "\\F" + std::to_string(i));
+                  },
+                  022),
+              "done");
+    const testsupport::StepAnswer watched = testsupport::awaitStep(watcher);
+    EXPECT_EQ(watched.status, 0);
+    EXPECT_EQ(watched.said, "");
+    for (const int fd : ready)
+        ::close(fd);
+    for (int i = 1; i <= kFolders; ++i)
+        EXPECT_EQ(statOf(dir + "/F" + std::to_string(i)).st_mode & 07777, 02775u) << i;
+
+    constexpr int kRounds = 40;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    testsupport::StartedStep makers[2];
+    const unsigned members[2] = {kSecondUser, kAnotherUser};
+    for (int m = 0; m < 2; ++m)
+        makers[m] = testsupport::startAsUser(members[m], kTeam, 022, [&](std::string& said) {
+            char g = 0;
+            (void)!::read(go[0], &g, 1);
+            for (int round = 1; round <= kRounds; ++round)
+                try {
+                    plat::makeDirs(shown + "\\R" + std::to_string(round) + "\\A\\B\\C");
+                } catch (const plat::RtError& e) {
+                    said += std::to_string(e.number()) + " " + e.description() + "\n";
+                }
+            return 0;
+        });
+    ASSERT_EQ(::write(go[1], "gg", 2), 2);
+    for (auto& maker : makers) {
+        const testsupport::StepAnswer answer = testsupport::awaitStep(maker);
+        EXPECT_EQ(answer.status, 0);
+        EXPECT_EQ(answer.said, "");
+    }
+    for (const int fd : go)
+        ::close(fd);
+    for (int round = 1; round <= kRounds; ++round)
+        EXPECT_EQ(statOf(dir + "/R" + std::to_string(round) + "/A/B/C").st_mode & 07777, 02775u) << round;
 }
 
 // A file set saved or backed up in a folder the user may not write to (a

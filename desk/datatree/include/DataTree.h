@@ -65,8 +65,10 @@ int GetExistingTree(std::vector<PthRec>& Model);
 bool UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
                       const std::string& Epoch);
 // The lines of several data types in one append: all written, or false.
+// `added`, where given, gets the types whose line was written now, not
+// already there.
 bool UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::vector<std::string>& DataTypes,
-                      const std::string& Epoch);
+                      const std::string& Epoch, std::vector<std::string>* added = nullptr);
 // True when the line was written.
 bool UpdateCalibPthFileAdd(const std::string& Root, const std::string& CalibType,
                            const std::string& CalibEpoch);

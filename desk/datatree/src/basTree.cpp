@@ -125,9 +125,10 @@ std::vector<std::string> pathCodes(const std::string& line)
 // from column 10 on, ten columns apart. True when every line is there;
 // all are written in one append. A line the file already holds (another
 // member's addition of the same folder a moment ago) is not written again:
-// the file is read and appended to under the folder's lock.
+// the file is read and appended to under the folder's lock. `written`,
+// where given, gets the place in `codeLines` of each line written now.
 bool appendPathLines(const std::string& root, const std::vector<std::vector<std::string>>& codeLines,
-                     const std::string& src)
+                     const std::string& src, std::vector<size_t>* written = nullptr)
 {
     const std::string path = gInitPath + root + ".PTH";
     std::unique_ptr<plat::FolderLock> lock;
@@ -140,6 +141,7 @@ bool appendPathLines(const std::string& root, const std::vector<std::vector<std:
                             }) != StepOutcome::Done)
         return false;
     std::string text;
+    std::vector<size_t> lineNumbers;
     for (const auto& codes : codeLines) {
         std::string line;
         textrules::placeAt(line, 2, "*");
@@ -152,16 +154,20 @@ bool appendPathLines(const std::string& root, const std::vector<std::vector<std:
             continue;
         there.push_back(pathCodes(line));
         text += line + "\r\n";
+        lineNumbers.push_back(static_cast<size_t>(&codes - codeLines.data()));
     }
     if (text.empty())
         return true;
     std::unique_ptr<plat::TextWriter> out;
     if (Step(src, [&] { out = std::make_unique<plat::TextWriter>(path, *lock); }) != StepOutcome::Done)
         return false;
-    return Step(src, [&] {
-               out->write(text);
-               out->close();
-           }) == StepOutcome::Done;
+    const bool done = Step(src, [&] {
+                          out->write(text);
+                          out->close();
+                      }) == StepOutcome::Done;
+    if (done && written)
+        *written = std::move(lineNumbers);
+    return done;
 }
 
 } // namespace
@@ -173,12 +179,20 @@ bool UpdatePthFileAdd(const std::string& Root, const std::string& Location, cons
 }
 
 bool UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::vector<std::string>& DataTypes,
-                      const std::string& Epoch)
+                      const std::string& Epoch, std::vector<std::string>* added)
 {
     std::vector<std::vector<std::string>> lines;
     for (const auto& type : DataTypes)
         lines.push_back({Root, Location, type, Epoch});
-    return appendPathLines(Root, lines, "basTree-UpdatePthFileAdd");
+    std::vector<size_t> written;
+    if (!appendPathLines(Root, lines, "basTree-UpdatePthFileAdd", &written))
+        return false;
+    if (added) {
+        added->clear();
+        for (const size_t at : written)
+            added->push_back(DataTypes[at]);
+    }
+    return true;
 }
 
 bool UpdateCalibPthFileAdd(const std::string& Root, const std::string& CalibType, const std::string& CalibEpoch)

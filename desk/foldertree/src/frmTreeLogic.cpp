@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 
 namespace desk {
 
@@ -483,6 +484,16 @@ void TreeForm::Add()
     // once and what this addition made is taken away again.
     // A folder already there, also one another member's addition made a
     // moment ago, is used and never taken away.
+    const std::string location = gDataDrive + R + "\\" + L;
+    const std::string coord = gCoordPath + L;
+    // One addition to a location at a time, the whole suite over: another
+    // member's, of any root, waits until this one is whole or undone, so
+    // its undo never takes away what the other's relies on, and the other
+    // finds the location's point database complete.
+    std::unique_ptr<plat::FolderLock> adding;
+    if (Step(src, [&] { adding = std::make_unique<plat::FolderLock>(coord, plat::FolderLock::OfName{}); }) !=
+        StepOutcome::Done)
+        return;
     std::vector<std::string> made;   // the folders made, top-down
     auto make = [&](const std::string& path) {
         bool madeNow = false;
@@ -496,8 +507,8 @@ void TreeForm::Add()
         for (auto it = made.rbegin(); it != made.rend(); ++it) {
             try {
                 // Only what this addition wrote is in a folder it made, but
-                // for what another member's addition of the same survey put
-                // there meanwhile, which stays with its folder.
+                // for what another program put there meanwhile, which stays
+                // with its folder.
                 for (const std::string& name : plat::listDir(*it + "\\*.*"))
                     if (plat::isUsersOwn(*it + "\\" + name))
                         plat::removeFile(*it + "\\" + name);
@@ -506,8 +517,6 @@ void TreeForm::Add()
             }
         }
     };
-    const std::string location = gDataDrive + R + "\\" + L;
-    const std::string coord = gCoordPath + L;
     const std::string adjust = location + "\\ADJUST";
     std::vector<std::string> folders = {gDataDrive + R, location, coord};
     for (int i = 1; i <= n; ++i)
@@ -518,7 +527,8 @@ void TreeForm::Add()
     folders.push_back(adjust + "\\" + E);
     bool whole = std::all_of(folders.begin(), folders.end(), make);
     // The empty point database goes with the location's folder to whoever
-    // made it.
+    // made it; another member's addition of the location waits until it is
+    // written, or taken away with the folder.
     const bool coordNew = std::find(made.begin(), made.end(), coord) != made.end();
     if (whole && coordNew) {
         WriteCoordNew(coord + "\\", L);
@@ -531,17 +541,21 @@ void TreeForm::Add()
         whole = FileExists(epoch + E + ".IDX");
     }
     std::vector<std::string> added(types.begin() + 1, types.begin() + 1 + n);
+    std::vector<std::string> written;
     if (whole)
-        whole = UpdatePthFileAdd(R, L, added, E);
+        whole = UpdatePthFileAdd(R, L, added, E, &written);
     if (!whole) {
         undo();
         return;
     }
     // The survey is there; its history line follows, a failure to write it
-    // reported as any other.
+    // reported as any other. A survey whose path line was there already
+    // (another member added it a moment ago) was created by him, and has
+    // his line.
     const std::string today = plat::formatDateTime(plat::localNow(), "MM-dd-yy");
-    for (const std::string& type : added)
+    for (const std::string& type : written)
         UpdateHisFileAdd(R, L, type, E, lblNewHistory, today);
+    adding.reset();
 
     // The user's place survives the rebuild: the folders open before stay
     // open, and the survey just added is opened down to and selected.

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,9 @@ namespace {
 
 class AddTest : public FolderTreeTest {
 protected:
+    // Told of each wait of addNow's addition for another's.
+    std::function<void()> onWait;
+
     // Picks in the dialog as a user would: a root, a location, types, an epoch.
     static void pick(deskui::frmAddSurvey* d, const std::string& root, const std::string& location,
                      const std::vector<std::string>& types, const std::string& epoch, const std::string& history)
@@ -81,11 +85,13 @@ protected:
         };
         desk::TreeForm tree(hooks);
         form = &tree;
-        ui.shown.clear();
-        ui.script = {"OK", "OK", "OK", "OK", "OK"};
+        RetryingUi waiting;
+        waiting.waiting = onWait;
+        plat::ScopedUi scope(&waiting);
+        waiting.script = {"OK", "OK", "OK", "OK", "OK"};
         tree.Add();
         std::string said = "done";
-        for (const auto& shown : ui.shown)
+        for (const auto& shown : waiting.shown)
             said += "\n" + shown.title + ": " + shown.text;
         return said;
     }
@@ -432,9 +438,91 @@ TEST_F(AddTest, TwoAdditionsOfOneSurveyAtOnceMakeItOnceSayingNothing)
             EXPECT_TRUE(fs::exists(data / "P" / location / type / "SRV001" / "SRV001.IDX")) << type;
         }
         EXPECT_TRUE(fs::is_directory(data / "P" / location / "ADJUST" / "SRV001"));
-        EXPECT_TRUE(fs::exists(data / "COORD" / location / (location + ".REF")));
+        // The location's point database whole, the team's; each survey's
+        // history line once.
+        const fs::path coord = data / "COORD" / location;
+        EXPECT_EQ(foldersBelow(coord).size(), 13u) << location;
+        for (const std::string& name : {std::string("3DIM.DAT"), location + ".REF"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat((coord / name).c_str(), &st), 0) << name;
+            EXPECT_EQ(st.st_gid, testsupport::kTeamGroup) << name;
+            EXPECT_EQ(st.st_mode & 0777, 0664u) << name;
+        }
+        const std::string his = slurp(init / "P.HIS");
+        for (const char* type : {"ANGLE", "DIST"}) {
+            const std::string key = "P\\" + location + "\\" + type + "\\SRV001\r\n";
+            const size_t at = his.find(key);
+            ASSERT_NE(at, std::string::npos) << key << his;
+            EXPECT_EQ(his.find(key, at + 1), std::string::npos) << key << his;
+            const size_t status = at + key.size(), next = his.find("\r\n", status) + 2;
+            EXPECT_EQ(his.compare(status, 16, "    Created     "), 0) << his;
+            EXPECT_NE(his.compare(next, 16, "    Created     "), 0) << his;
+        }
     }
     EXPECT_EQ(pathLines().size(), 1u + 2u * kRounds);
+}
+
+// Two members add surveys of one new location at once; the first's is
+// held once it has made the location's folders and begun its point
+// database, while the second's starts. The second waits for it (its box
+// answered Retry). The first's is then refused at its survey index (a
+// folder stands in its place) and undone; the second's then makes what
+// it needs, the location's point database too, and says nothing.
+TEST_F(AddTest, AnAdditionUndoneWhileAnotherWaitsLeavesTheOtherWhole)
+{
+    writeChoice({});
+    teamsTree(03775);
+    scan();
+    int held[2], go[2], waited[2];
+    for (int* p : {held, go, waited})
+        ASSERT_EQ(::pipe(p), 0);
+    testsupport::StartedStep first =
+        testsupport::startAsUser(testsupport::kSecondUser, testsupport::kTeamGroup, 022, [&](std::string& said) {
+            bool fired = false;
+            plat::testhook::setInstallHook([&](const std::string& target) {
+                if (fired || target.size() < 9 || target.compare(target.size() - 9, 9, "/3DIM.DAT") != 0)
+                    return;
+                fired = true;
+                (void)!::write(held[1], "h", 1);
+                pollfd wait{go[0], POLLIN, 0};
+                ::poll(&wait, 1, 120000);
+            });
+            said = addNow(testsupport::kSecondUser, "ANGLE ", "SRV001", {}, "L1");
+            return 0;
+        });
+    char c = 0;
+    ASSERT_EQ(::read(held[0], &c, 1), 1);
+    // What keeps the first from writing its survey index, the test's.
+    const fs::path blocked = data / "P" / "L1" / "ANGLE" / "SRV001" / "SRV001.IDX";
+    fs::create_directories(blocked);
+    testsupport::StartedStep second =
+        testsupport::startAsUser(kAnotherUser, testsupport::kTeamGroup, 002, [&](std::string& said) {
+            onWait = [&] { (void)!::write(waited[1], "w", 1); };
+            said = addNow(kAnotherUser, "DIST ", "SRV001", {}, "L1");
+            return 0;
+        });
+    // The second waits for the first (or, were it not held up, ends).
+    pollfd either[] = {{waited[0], POLLIN, 0}, {second.words, POLLIN, 0}};
+    ASSERT_GT(::poll(either, 2, 120000), 0);
+    EXPECT_TRUE(either[0].revents & POLLIN) << "the second addition did not wait for the first";
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    const testsupport::StepAnswer firstAnswer = testsupport::awaitStep(first);
+    const testsupport::StepAnswer secondAnswer = testsupport::awaitStep(second);
+    for (int* p : {held, go, waited})
+        for (int i : {0, 1})
+            ::close(p[i]);
+    EXPECT_EQ(firstAnswer.status, 0);
+    EXPECT_EQ(firstAnswer.said.rfind("done\nProgram Error: Error : 75", 0), 0u) << firstAnswer.said;
+    EXPECT_EQ(secondAnswer.status, 0);
+    EXPECT_EQ(secondAnswer.said, "done");
+    EXPECT_EQ(pathLines(), (std::map<std::string, int>{{" *       P         L1        DIST      SRV001", 1}}));
+    const std::string his = slurp(init / "P.HIS");
+    EXPECT_NE(his.find("P\\L1\\DIST\\SRV001\r\n    Created"), std::string::npos) << his;
+    EXPECT_EQ(his.find("ANGLE"), std::string::npos) << his;
+    EXPECT_EQ(foldersBelow(data / "COORD" / "L1").size(), 13u);
+    EXPECT_TRUE(fs::exists(data / "COORD" / "L1" / "L1.REF"));
+    EXPECT_TRUE(fs::exists(data / "P" / "L1" / "DIST" / "SRV001" / "SRV001.IDX"));
+    EXPECT_TRUE(fs::is_directory(data / "P" / "L1" / "ADJUST" / "SRV001"));
 }
 
 // The other member adds a survey under a location whose folder the first

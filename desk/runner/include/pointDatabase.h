@@ -44,7 +44,18 @@ int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, c
 // Replaces the four backups of a kind's file set and the reference file
 // ("Backup " & name) together, or leaves them all as they were (reported).
 // Kinds 1 to 4; any other kind copies nothing. True when they were made.
-bool MakeCoordBackups(const std::string& folder, int kind);
+// `before`, where given, gets what stood under the backups' names, which
+// PutBackCoordBackups puts back when the update then stores nothing.
+struct CoordBackupsBefore {
+    std::string folder;
+    std::vector<std::pair<std::string, std::string>> earlier;   // name, bytes
+    std::vector<std::string> fresh;                             // made new
+};
+bool MakeCoordBackups(const std::string& folder, int kind, CoordBackupsBefore* before = nullptr);
+// Puts the backups back as they were before MakeCoordBackups: those it
+// made new removed, the earlier ones written again (reported where that
+// fails). True when the folder's backups are as they were.
+bool PutBackCoordBackups(const CoordBackupsBefore& before);
 
 // The values of an update that the point database's fields hold with fewer
 // decimals than the update file gives them (a grid coordinate of 1,000,000 m

@@ -199,7 +199,7 @@ int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, c
     return result;
 }
 
-bool MakeCoordBackups(const std::string& folder, int kind)
+bool MakeCoordBackups(const std::string& folder, int kind, CoordBackupsBefore* before)
 {
     static const char* bases[] = {"BNCHMARK", "MONUMENT", "3DIM", "IDEAL"};
     if (kind < 1 || kind > 4)
@@ -213,7 +213,31 @@ bool MakeCoordBackups(const std::string& folder, int kind)
     std::vector<std::pair<std::string, std::string>> copies;
     for (const auto& n : names)
         copies.emplace_back(n, "Backup " + n);
-    return Step("basDatabase-MakeCoordBackups", [&] { plat::copyFileSet(folder, copies); }) == StepOutcome::Done;
+    return Step("basDatabase-MakeCoordBackups", [&] {
+               if (before) {
+                   *before = {folder, {}, {}};
+                   for (const auto& copy : copies)
+                       if (FileExists(folder + copy.second))
+                           before->earlier.emplace_back(copy.second, plat::readFile(folder + copy.second));
+                       else
+                           before->fresh.push_back(copy.second);
+               }
+               plat::copyFileSet(folder, copies);
+           }) == StepOutcome::Done;
+}
+
+bool PutBackCoordBackups(const CoordBackupsBefore& before)
+{
+    // Backups left behind would say an update was made, and in a folder
+    // whose sticky bit keeps them their maker's would refuse every
+    // member's next update.
+    return Step("basDatabase-PutBackCoordBackups", [&] {
+               for (const std::string& name : before.fresh)
+                   if (plat::isUsersOwn(before.folder + name))
+                       plat::removeFile(before.folder + name);
+               if (!before.earlier.empty())
+                   plat::replaceFileSet(before.folder, before.earlier);
+           }) == StepOutcome::Done;
 }
 
 bool Update3DPoints(const std::string& folder, const std::string& updateFile, RoundedValues* rounded)
@@ -334,15 +358,22 @@ bool DbUpdateForm::Update()
                                   ".  Store its points in " + location + "?",
                               "Location Differs", plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes)
             return;
+        // One update of a location at a time, the suite over: its backups
+        // are looked at, made and, where nothing is stored, put back under
+        // one hold, so no other member's update comes between.
+        plat::FolderLock updating(folder + "3DIM.DAT", plat::FolderLock::OfName{});
         // The backups are the state the update can be undone to: without
         // them nothing is stored, and the update is never called complete.
-        if (!MakeCoordBackups(folder, 3)) {
+        CoordBackupsBefore backups;
+        if (!MakeCoordBackups(folder, 3, &backups)) {
             tellNotStored(lblUpDateFile);
             return;
         }
         RoundedValues rounded;
-        if (!Update3DPoints(folder, lblUpDateFile, &rounded))
+        if (!Update3DPoints(folder, lblUpDateFile, &rounded)) {
+            PutBackCoordBackups(backups);
             return;
+        }
         tell(rounded.values == 0 ? std::string("Update complete") : "Update complete.  " + roundedText(rounded),
              "Update Complete");
         complete = true;

@@ -9,14 +9,17 @@
 #include "marlbank.h"
 #include "marlbankTesting.h"
 #include "kalmor/format.h"
+#include "kalmor/testsupport.h"
 #include "listingFixture.h"
 #include "pointDatabase.h"
 
 #include <map>
+#include <set>
 
 #include "kalmor/fileset.h"
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,9 +102,42 @@ protected:
         return files;
     }
     std::string native() const { return bridge.string() + "/"; }
+    // The location a team's, each file its owner's to replace (3775, of
+    // `owner`), its database the second member's; the sandbox open to the
+    // members.
+    void teamLocation(unsigned owner)
+    {
+        ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+        for (const auto& e : fs::directory_iterator(bridge)) {
+            ASSERT_EQ(::chown(e.path().c_str(), testsupport::kSecondUser, testsupport::kTeamGroup), 0);
+            ASSERT_EQ(::chmod(e.path().c_str(), 0664), 0);
+        }
+        ASSERT_EQ(::chown(bridge.c_str(), owner, testsupport::kTeamGroup), 0);
+        ASSERT_EQ(::chmod(bridge.c_str(), 03775), 0);
+    }
+    // Every file of the location, backups and working files too, with its
+    // owner, rights and bytes; the folder's lock files apart.
+    std::map<std::string, std::string> folder() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(bridge)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(".kalmor-lock", 0) == 0)
+                continue;
+            struct stat st {};
+            ::lstat(e.path().c_str(), &st);
+            files[name] = std::to_string(st.st_uid) + " " + std::to_string(st.st_mode) + " " + slurp(e.path());
+        }
+        return files;
+    }
     bool update(const std::string& dbs)
     {
         spit(adjust / "NET.DBS", dbs);
+        return updateNow();
+    }
+    // The update of the location from the update file already written.
+    bool updateNow()
+    {
         desk::DbUpdateForm form;
         form.Load();
         form.kind = desk::DbUpdateForm::ThreeDim;
@@ -282,12 +318,21 @@ TEST_F(DbUpdateTest, FailureAtAnyWriteStoresAllOrNothingAndSaysWhich)
 {
     const std::string dbs = kHeader + pointLine("S1", 1000) + pointLine("P1", 1010.5) + pointLine("P1", 1011.25);
     const auto before = database();
+    // Backups of an earlier update, of all but the index: an update that
+    // fails puts them back as they were and makes no other.
+    const std::map<std::string, std::string> earlier = {{"Backup 3DIM.DAT", "earlier points\r\n"},
+                                                        {"Backup 3DIM.LST", "earlier list\r\n"},
+                                                        {"Backup BRIDGE.REF", "earlier references\r\n"}};
     auto restore = [&] {
         for (const auto& e : fs::directory_iterator(bridge))
             fs::remove(e.path());
         for (const auto& [name, bytes] : before)
             spit(bridge / name, bytes);
+        for (const auto& [name, bytes] : earlier)
+            spit(bridge / name, bytes);
     };
+    restore();
+    const auto whole = folder();
     // The update without a failure: the writes it makes, and what it leaves.
     std::vector<std::string> steps;
     marlbank::testhook::setWriteHook([&](int, const std::string& step) { steps.push_back(step); });
@@ -326,6 +371,7 @@ TEST_F(DbUpdateTest, FailureAtAnyWriteStoresAllOrNothingAndSaysWhich)
                                 "database is as it was before the update.")
                 << at;
             EXPECT_EQ(database(), before) << at;
+            EXPECT_EQ(folder(), whole) << at;
         } else {
             EXPECT_TRUE(complete) << at;
             EXPECT_EQ(shown, std::vector<std::string>{"Update Complete|Update complete"}) << at;
@@ -360,6 +406,136 @@ TEST_F(DbUpdateTest, BackupsThatCannotBeMadeStoreNothingAndNeverSayComplete)
         EXPECT_EQ(database(), before);
         EXPECT_FALSE(fs::exists(bridge / "Backup 3DIM.DAT"));
     }
+}
+
+// A team's location whose folder keeps each file its owner's (3775, made
+// by the third member), its database the second member's: the other
+// member's update is refused there (he may not replace those files) and
+// leaves the folder as it was, backups and all, so the database's owner
+// and the folder's owner then store theirs; his next update is refused
+// as cleanly.
+TEST_F(DbUpdateTest, ARefusedUpdateInAStickyTeamFolderLeavesNothingAndTheOwnersStoreAfter)
+{
+    using testsupport::kTeamGroup;
+    teamLocation(testsupport::kThirdUser);
+    spit(adjust / "NET.DBS", kHeader + pointLine("S1", 1000));
+    ASSERT_EQ(::chmod((adjust / "NET.DBS").c_str(), 0644), 0);
+    auto updateAs = [&](unsigned member) {
+        const auto answer = testsupport::runAsUser(member, kTeamGroup, 022, [&](std::string& said) {
+            ui.shown.clear();
+            ui.script = {"OK", "OK", "OK"};
+            said = updateNow() ? "complete" : "not stored";
+            for (const std::string& box : boxes())
+                said += "\n" + box;
+            return 0;
+        });
+        EXPECT_EQ(answer.status, 0);
+        return answer.said;
+    };
+    const std::string notStored = "Update Failed|The points of D:\\SURV\\ADJUST\\NET.DBS were not stored.  The "
+                                  "database is as it was before the update.";
+    auto refused = [&](const std::string& said, const std::string& why) {
+        EXPECT_EQ(said.rfind("not stored\nProgram Error|", 0), 0u) << said;
+        EXPECT_NE(said.find(why), std::string::npos) << said;
+        EXPECT_EQ(said.substr(said.size() - notStored.size()), notStored) << said;
+    };
+
+    auto before = folder();
+    refused(updateAs(testsupport::kAnotherUser),
+            "3DIM.DAT: another user's file, which only its owner may replace in this folder");
+    EXPECT_EQ(folder(), before);
+    EXPECT_EQ(updateAs(testsupport::kSecondUser), "complete\nUpdate Complete|Update complete");
+    EXPECT_EQ(updateAs(testsupport::kThirdUser), "complete\nUpdate Complete|Update complete");
+    marlbank::Databases db;
+    db.GetAll(native(), marlbank::dbDim3);
+    EXPECT_EQ(db.Count(), 2);
+    before = folder();
+    refused(updateAs(testsupport::kAnotherUser), "Backup ");
+    EXPECT_EQ(folder(), before);
+}
+
+// Three members of the team update a location at once (3775, root's,
+// its database the first member's), round after round, each waiting for
+// the others as its user would. Each either stores its point or is
+// refused saying so; whatever was refused leaves nothing behind, so the
+// database holds one point for each update that said it was complete, no
+// working file stays, every backup is of an update made, and the
+// database's owner then stores his.
+TEST_F(DbUpdateTest, ThreeMembersUpdatingAStickyTeamLocationAtOnceLeaveItWhole)
+{
+    using testsupport::kTeamGroup;
+    teamLocation(0);
+    const unsigned members[] = {testsupport::kSecondUser, testsupport::kThirdUser, testsupport::kAnotherUser};
+    // Each member's update file, a point of his own each round.
+    for (const unsigned member : members)
+        fs::create_directories(adjust / std::to_string(member));
+    const std::string notStored = "Update Failed|The points of ";
+    int stored = 0;
+    std::set<unsigned> storers;   // the members whose update was complete
+    constexpr int kRounds = 6;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        for (const unsigned member : members)
+            spit(adjust / std::to_string(member) / "NET.DBS",
+                 kHeader + pointLine("M" + std::to_string(member % 1000) + "R" + std::to_string(round), 1000 + round));
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        testsupport::StartedStep steps[3];
+        for (int m = 0; m < 3; ++m)
+            steps[m] = testsupport::startAsUser(members[m], kTeamGroup, m == 1 ? 002 : 022, [&, m](std::string& said) {
+                char g = 0;
+                (void)!::read(go[0], &g, 1);
+                RetryingUi waiting;
+                plat::ScopedUi scope(&waiting);
+                waiting.script = {"OK", "OK", "OK"};
+                desk::DbUpdateForm form;
+                form.Load();
+                form.kind = desk::DbUpdateForm::ThreeDim;
+                form.lblUpDateFile = "D:\\SURV\\ADJUST\\" + std::to_string(members[m]) + "\\NET.DBS";
+                form.ClickNode("DATABASE\\P\\BRIDGE\\");
+                said = form.Update() ? "complete" : "not stored";
+                for (const auto& box : waiting.shown)
+                    said += "\n" + box.title + "|" + box.text;
+                return 0;
+            });
+        ASSERT_EQ(::write(go[1], "ggg", 3), 3);
+        for (int m = 0; m < 3; ++m) {
+            const testsupport::StepAnswer answer = testsupport::awaitStep(steps[m]);
+            EXPECT_EQ(answer.status, 0);
+            if (answer.said.rfind("complete\nUpdate Complete|Update complete", 0) == 0) {
+                ++stored;
+                storers.insert(members[m]);
+            } else {
+                EXPECT_EQ(answer.said.rfind("not stored\n", 0), 0u) << answer.said;
+                EXPECT_NE(answer.said.find("\n" + notStored), std::string::npos) << answer.said;
+            }
+        }
+        for (const int fd : go)
+            ::close(fd);
+        // No working file stays, and every backup is of an update made.
+        for (const auto& e : fs::directory_iterator(bridge)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name[0] != '.' || name.rfind(".kalmor-lock", 0) == 0) << name;
+            struct stat st {};
+            ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
+            if (name.rfind("Backup ", 0) == 0)
+                EXPECT_TRUE(storers.count(st.st_uid)) << name << " of " << st.st_uid;
+        }
+        marlbank::Databases db;
+        db.GetAll(native(), marlbank::dbDim3);
+        EXPECT_EQ(db.Count(), stored);
+    }
+    EXPECT_GT(stored, 0);
+    spit(adjust / "NET.DBS", kHeader + pointLine("LAST", 2000));
+    const auto last = testsupport::runAsUser(testsupport::kSecondUser, kTeamGroup, 022, [&](std::string& said) {
+        ui.shown.clear();
+        ui.script = {"OK"};
+        said = updateNow() ? "complete" : "not stored";
+        for (const std::string& box : boxes())
+            said += "\n" + box;
+        return 0;
+    });
+    EXPECT_EQ(last.said, "complete\nUpdate Complete|Update complete");
 }
 
 TEST_F(DbUpdateTest, ChecksComeInOrderAndOtherKindsStoreNothing)

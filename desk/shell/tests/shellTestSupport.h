@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -41,6 +42,25 @@ inline void spit(const fs::path& p, const std::string& text)
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
 }
+
+// Answers the boxes of a step from its script, but for a wait for a
+// folder's lock: a member's program waits for another's as its user would,
+// answering Retry (on a loaded machine the other's change can hold the
+// lock longer than the two seconds a wait goes on unasked). The waits are
+// told to `waiting`, not recorded.
+struct RetryingUi : plat::ScriptedUi {
+    std::function<void()> waiting;
+    plat::Answer msgBox(const std::string& text, const std::string& title, plat::Buttons buttons, plat::Icon icon,
+                        bool help) override
+    {
+        if (title == "Folder In Use") {
+            if (waiting)
+                waiting();
+            return plat::Answer::Retry;
+        }
+        return ScriptedUi::msgBox(text, title, buttons, icon, help);
+    }
+};
 
 // The program folder the build lays out (system\, graphics\, Programs\ ...).
 inline fs::path distDir() { return fs::path(KALMOR_DIST_DIR); }
