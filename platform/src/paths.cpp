@@ -170,11 +170,14 @@ DriveTable& table()
     return t;
 }
 
+std::map<char, std::string> defaultRoots()
+{
+    return {{'C', normaliseNative(detail::homeDir())}, {'Z', "/"}};
+}
+
 std::map<char, std::string> readDrives(const std::string& iniPath)
 {
-    std::map<char, std::string> roots;
-    roots['C'] = normaliseNative(detail::homeDir());
-    roots['Z'] = "/";
+    std::map<char, std::string> roots = defaultRoots();
     // A table that cannot be read leaves the defaults; a pipe or a device in
     // its place is one of those, never waited on.
     int fd = -1;
@@ -219,9 +222,16 @@ std::map<char, std::string> readDrives(const std::string& iniPath)
     return roots;
 }
 
+// Set while this thread reads the drive table: a refusal of the table's
+// own file names its path, which asks for the drives again; that answer
+// comes from what is known so far, not from another read under the lock.
+thread_local bool readingDrives = false;
+
 std::map<char, std::string> currentRoots()
 {
     auto& t = table();
+    if (readingDrives)
+        return t.loaded ? t.roots : defaultRoots();
     std::string ini = windowsDirPath() + "/drives.ini";
     struct stat st {};
     bool have = ::stat(ini.c_str(), &st) == 0;
@@ -230,7 +240,14 @@ std::map<char, std::string> currentRoots()
     off_t sz = have ? st.st_size : -1;
     if (!t.loaded || t.iniPath != ini || t.mtime.tv_sec != mt.tv_sec ||
         t.mtime.tv_nsec != mt.tv_nsec || t.size != sz) {
-        t.roots = readDrives(ini);
+        readingDrives = true;
+        try {
+            t.roots = readDrives(ini);
+        } catch (...) {
+            readingDrives = false;
+            throw;
+        }
+        readingDrives = false;
         t.iniPath = ini;
         t.mtime = mt;
         t.size = sz;

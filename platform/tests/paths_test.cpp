@@ -142,6 +142,20 @@ TEST_F(Paths, WindowsDirAndAppPathAreDriveFormEndingInBackslash)
     EXPECT_EQ(toNative(app), appPathNative());
 }
 
+// A drive table whose folder is not there (a Windows directory not made
+// yet) gives the default drives: its refusal, which names the table's path
+// through the drives, answers from what is known instead of waiting on the
+// read it is part of.
+TEST_F(Paths, ADriveTableInAFolderThatIsNotThereGivesTheDefaults)
+{
+    ::setenv("KALMOR_WINDIR", (root + "/c/none/win").c_str(), 1);
+    reloadDrives();
+    std::string expected = "Z:" + root + "\\d\\X.TXT";
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    EXPECT_EQ(toDriveForm(root + "/d/X.TXT"), expected);
+    EXPECT_FALSE(nativeExists("/c/none"));
+}
+
 TEST(PathText, WithBackslashAndDriveTests)
 {
     EXPECT_EQ(withBackslash(""), "");

@@ -141,7 +141,8 @@ TEST_F(Frame, MissingFilesGiveTheirBoxes)
     writeBytes(folder / "NET1.INU", crlf(kInu));
     EXPECT_EQ(vetch::rwMain("D:\\ONLYU\\NET1.INU", window), vetch::RunEnd::Stopped);
     ASSERT_EQ(ui.shown.size(), 2u);
-    EXPECT_EQ(ui.shown[0].text, "Input file D:\\NOWHERE\\NET1.INU: Path not found!  Can not continue.");
+    EXPECT_EQ(ui.shown[0].text,
+              "Input file D:\\NOWHERE\\NET1.INU: its folder D:\\NOWHERE is not there!  Can not continue.");
     EXPECT_EQ(ui.shown[1].text, "Input file D:\\ONLYU\\NET1.INX: File not found!  Can not continue.");
     EXPECT_EQ(ui.shown[1].title, "Missing Input File");
     EXPECT_FALSE(fs::exists(folder / "NET1.VTR"));
